@@ -1,0 +1,162 @@
+#include "engine/settings/StoreFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <ctime>
+#include <system_error>
+
+namespace Engine::Settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+OpenAttempt Failed(Problem problem, std::string reason) {
+    OpenAttempt attempt;
+    attempt.problem = problem;
+    attempt.reason = std::move(reason);
+    return attempt;
+}
+
+// A new directory entry (a created or renamed file) is only durable once its folder is synced too.
+void SyncDirectory(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string TimeSuffix() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Failures the file cannot be blamed for stay Unusable; the rest condemn it when it was there before.
+Problem Blame(Problem problem, bool existed) {
+    if (problem == Problem::Unusable || !existed) return Problem::Unusable;
+    return Problem::Broken;
+}
+
+// Settings that must hold for every connection to a store file. Failing them says nothing about the file.
+LayoutResult ConfigureDurable(sqlite3* db) {
+    std::string mode;
+    if (auto s = Sql::QueryText(db, "PRAGMA journal_mode = WAL", mode); !s.Ok())
+        return {Classify(s.rc), fmt::format("cannot switch to write-ahead logging: {}", s.reason)};
+    if (mode != "wal")
+        return {Problem::Unusable, fmt::format("cannot switch to write-ahead logging (mode {})", mode)};
+    long long synchronous = 0;
+    if (auto s = Sql::Execute(db, "PRAGMA synchronous = FULL"); !s.Ok())
+        return {Classify(s.rc), fmt::format("cannot turn on synchronous writes: {}", s.reason)};
+    if (auto s = Sql::QueryInt(db, "PRAGMA synchronous", synchronous); !s.Ok() || synchronous != 2)
+        return {Problem::Unusable, "cannot turn on synchronous writes"};
+    return {};
+}
+
+}  // namespace
+
+OpenAttempt OpenFileDatabase(const fs::path& file) {
+    std::error_code ec;
+    const bool existed = Exists(file);
+    if (existed && !fs::is_regular_file(file, ec)) return Failed(Problem::Broken, "is not a regular file");
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec)
+            return Failed(Problem::Unusable,
+                          fmt::format("cannot create folder {}: {}", folder.string(), ec.message()));
+        SyncDirectory(folder.parent_path());
+    }
+
+    OpenAttempt attempt;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    attempt.connection.db.reset(raw);
+    if (rc != SQLITE_OK)
+        return Failed(Blame(Classify(rc), existed),
+                      fmt::format("cannot be opened: {}", Sql::Failure(raw, rc).reason));
+    sqlite3* db = raw;
+    sqlite3_extended_result_codes(db, 1);
+    // Another copy of the game holding the file briefly must not look like a broken file.
+    sqlite3_busy_timeout(db, 2000);
+    if (sqlite3_db_readonly(db, "main") == 1) return Failed(Blame(Problem::Broken, existed), "is read-only");
+
+    // Everything up to here only reads, so a foreign or damaged file is left exactly as it was.
+    LayoutResult layout = InspectLayout(db);
+    if (layout.problem != Problem::None) return Failed(Blame(layout.problem, existed), layout.reason);
+    std::string check;
+    if (auto s = Sql::QueryText(db, "PRAGMA quick_check", check); !s.Ok())
+        return Failed(Blame(Classify(s.rc), existed), fmt::format("cannot be checked: {}", s.reason));
+    if (check != "ok")
+        return Failed(Blame(Problem::Broken, existed), fmt::format("fails its integrity check: {}", check));
+
+    if (auto durable = ConfigureDurable(db); durable.problem != Problem::None)
+        return Failed(Blame(durable.problem, existed), durable.reason);
+    if (layout.created) {
+        layout = CreateLayout(db);
+        if (layout.problem != Problem::None) return Failed(Blame(layout.problem, existed), layout.reason);
+    }
+    if (auto s = PrepareStatements(attempt.connection); !s.Ok())
+        return Failed(Blame(Classify(s.rc), existed), fmt::format("cannot prepare statements: {}", s.reason));
+    attempt.created = layout.created;
+    if (attempt.created) SyncDirectory(folder);
+    return attempt;
+}
+
+OpenAttempt OpenMemoryDatabase() {
+    OpenAttempt attempt;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    attempt.connection.db.reset(raw);
+    if (rc != SQLITE_OK) return Failed(Problem::Unusable, Sql::Failure(raw, rc).reason);
+    sqlite3_extended_result_codes(raw, 1);
+    if (auto layout = CreateLayout(raw); layout.problem != Problem::None)
+        return Failed(Problem::Unusable, layout.reason);
+    if (auto s = PrepareStatements(attempt.connection); !s.Ok()) return Failed(Problem::Unusable, s.reason);
+    attempt.created = true;
+    return attempt;
+}
+
+fs::path MoveAside(const fs::path& file, std::string& reason) {
+    const std::string stamp = TimeSuffix();
+    fs::path target;
+    for (int n = 0;; ++n) {
+        target = file;
+        target += n == 0 ? fmt::format(".broken-{}", stamp) : fmt::format(".broken-{}-{}", stamp, n);
+        bool taken = Exists(target);
+        for (const char* suffix : SidecarSuffixes)
+            taken = taken || Exists(fs::path(target) += suffix);
+        if (!taken) break;
+    }
+
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        reason = fmt::format("cannot rename it to {}: {}", target.string(), ec.message());
+        return {};
+    }
+    // A leftover log next to a fresh file would be replayed into it, so the journals go along.
+    for (const char* suffix : SidecarSuffixes) {
+        fs::path from = fs::path(file) += suffix;
+        if (!Exists(from)) continue;
+        fs::rename(from, fs::path(target) += suffix, ec);
+        if (ec) {
+            reason = fmt::format("moved it to {} but cannot move {}: {}", target.string(), from.string(),
+                                 ec.message());
+            return {};
+        }
+    }
+    SyncDirectory(file.parent_path());
+    return target;
+}
+
+}  // namespace Engine::Settings

@@ -1,0 +1,161 @@
+#pragma once
+// The audio world: one output, the sources playing into it, the listener and the mixer tree.
+//
+// Single-threaded: call it from the game's main thread. Sources are addressed by handles; a destroyed
+// source's handle is ignored by every call, so nothing dangles.
+#include "engine/audio/Attenuation.h"
+#include "engine/audio/Clip.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/Spatial.h"
+#include "engine/audio/Types.h"
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Engine::Audio {
+
+class Output;
+
+struct AudioConfig {
+    OutputKind output = OutputKind::Device;
+    /// Device output: which device to open; empty for the system's default.
+    std::string deviceName;
+    /// Device output: when the named device fails, try the default one before going without sound.
+    bool fallbackToDefaultDevice = true;
+    /// Loopback output: frames per second of Render.
+    int loopbackSampleRate = 48000;
+};
+
+inline constexpr float MinPitch = 1.0f / 16.0f;
+inline constexpr float MaxPitch = 8.0f;
+
+struct SourceDesc {
+    Clip clip;         // an empty clip makes Play do nothing
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback speed, MinPitch..MaxPitch
+    bool loop = false;
+    float spatialBlend = 0;     // 0: flat, centred, no attenuation; 1: fully positional
+    Attenuation attenuation;    // distance fade when positional
+    Vector3 position{0, 0, 0};  // world position
+    GroupId group;              // mixer group; invalid means Master
+    uint64_t userValue = 0;     // free for the owner, e.g. to find its behaviour again
+};
+
+/// A non-looping source that reached the end of its clip during the last Update.
+struct SourceEnded {
+    SourceId source;
+    uint64_t userValue = 0;
+};
+
+class AudioSystem {
+public:
+    /// Opens the configured output. Never fails: without a usable device it logs one warning and runs
+    /// headless, so the game still starts and playback still keeps time.
+    explicit AudioSystem(const AudioConfig& config = {});
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    OutputKind Kind() const;
+    const std::string& DeviceName() const;
+    int SampleRate() const;
+
+    // --- Sources ---
+    /// A stopped source; invalid id when the output has no voice left (an error is logged).
+    SourceId CreateSource(const SourceDesc& desc = {});
+    void DestroySource(SourceId source);
+    bool IsValid(SourceId source) const;
+    size_t SourceCount() const { return _liveSources; }
+    /// Current settings of a source (empty for a stale handle).
+    std::optional<SourceDesc> Describe(SourceId source) const;
+
+    /// Stops the source and gives it a new clip.
+    void SetClip(SourceId source, const Clip& clip);
+    void SetVolume(SourceId source, float volume);
+    void SetPitch(SourceId source, float pitch);
+    void SetLoop(SourceId source, bool loop);
+    void SetSpatialBlend(SourceId source, float blend);
+    void SetAttenuation(SourceId source, const Attenuation& attenuation);
+    void SetPosition(SourceId source, const Vector3& position);
+    /// Routes the source to a mixer group; an unknown group routes to Master.
+    void SetGroup(SourceId source, GroupId group);
+    void SetUserValue(SourceId source, uint64_t value);
+    uint64_t UserValue(SourceId source) const;
+
+    /// Starts the clip from the beginning (restarting it if already playing).
+    void Play(SourceId source);
+    void Stop(SourceId source);
+    void Pause(SourceId source);
+    /// Continues a paused source where it was paused.
+    void Resume(SourceId source);
+    /// True from Play until Stop or the end of a non-looping clip; a paused source is not playing.
+    bool IsPlaying(SourceId source) const;
+    bool IsPaused(SourceId source) const;
+    /// Seconds into the clip; 0 when stopped.
+    float Time(SourceId source) const;
+    /// Jumps within the clip of a playing or paused source.
+    void SetTime(SourceId source, float seconds);
+    /// The gain the source is mixed at: volume x mixer groups x distance fade.
+    float EffectiveGain(SourceId source) const;
+
+    // --- Listener ---
+    /// Where the player hears from (usually the active camera).
+    void SetListener(const Vector3& position, const Quaternion& rotation);
+    const ListenerPose& Listener() const { return _listener; }
+
+    // --- Mixer ---
+    /// Build the group tree and set volumes here; changes reach playing sources at the next Update or Render.
+    Mixer& GetMixer() { return _mixer; }
+    const Mixer& GetMixer() const { return _mixer; }
+
+    // --- Whole output ---
+    /// Silences everything and freezes playback times (e.g. while the game is in the background).
+    void PauseAll();
+    void ResumeAll();
+    bool IsPausedAll() const { return _pausedAll; }
+
+    /// Once per frame: advances headless playback by `seconds`, applies mixer changes and collects the
+    /// sources that ended.
+    void Update(float seconds);
+    /// Sources whose clip ended during the last Update.
+    std::span<const SourceEnded> Ended() const { return _ended; }
+
+    /// Loopback output only: mixes the next `frames` frames and returns them as interleaved stereo floats
+    /// (left, right, ...). Empty on other outputs.
+    std::vector<float> Render(int frames);
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    struct Source {
+        uint32_t generation = 0;
+        bool alive = false;
+        uint32_t voice = 0;
+        State state = State::Stopped;
+        bool pendingStart = false;  // asked to play while all output was paused
+        SourceDesc desc;
+    };
+
+    Source* Find(SourceId id);
+    const Source* Find(SourceId id) const;
+    float GainOf(const Source& s, const Placement& placement) const;
+    void Refresh(Source& s);
+    void RefreshAll();
+    void ApplyMixerChanges();
+
+    std::unique_ptr<Output> _output;
+    std::vector<Source> _sources;
+    std::vector<uint32_t> _freeSlots;
+    size_t _liveSources = 0;
+    ListenerPose _listener;
+    Mixer _mixer;
+    uint64_t _appliedMixerVersion = 0;
+    bool _pausedAll = false;
+    std::vector<SourceEnded> _ended;
+};
+
+}  // namespace Engine::Audio

@@ -1,0 +1,87 @@
+#pragma once
+// Sound generation and measurement shared by the audio tests.
+#include "engine/audio/Clip.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Engine::Audio::Test {
+
+inline std::vector<float> Sine(float frequency, float seconds, int sampleRate, float amplitude = 0.5f) {
+    std::vector<float> s(static_cast<size_t>(std::lround(seconds * static_cast<float>(sampleRate))));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency * static_cast<float>(i) /
+                                    static_cast<float>(sampleRate));
+    return s;
+}
+
+inline Clip ToneClip(float frequency, float seconds, int sampleRate = 48000, float amplitude = 0.5f) {
+    return Clip::FromSamples(Sine(frequency, seconds, sampleRate, amplitude), 1, sampleRate, "tone");
+}
+
+/// One channel (0 left, 1 right) of interleaved stereo, frames [first, first + count).
+inline std::vector<float> Channel(std::span<const float> stereo, int channel, size_t first = 0,
+                                  size_t count = SIZE_MAX) {
+    std::vector<float> out;
+    const size_t frames = stereo.size() / 2;
+    for (size_t f = first; f < frames && f - first < count; ++f)
+        out.push_back(stereo[f * 2 + channel]);
+    return out;
+}
+
+inline float Rms(std::span<const float> samples) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (float x : samples)
+        sum += static_cast<double>(x) * x;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+/// Frequency from rising zero crossings, good to a few Hz for a clean tone of a tenth of a second or more.
+inline float Frequency(std::span<const float> samples, int sampleRate) {
+    int first = -1, last = -1, crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (first < 0) first = static_cast<int>(i);
+            last = static_cast<int>(i);
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0;
+    return static_cast<float>(crossings - 1) * static_cast<float>(sampleRate) /
+           static_cast<float>(last - first);
+}
+
+/// A fresh folder under the system temp dir, removed again with the object.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+        : _path(std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(NextId()))) {
+        std::filesystem::remove_all(_path);
+        std::filesystem::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    static int NextId() {
+        static std::atomic<int> next{0};
+        return next++;
+    }
+    std::filesystem::path _path;
+};
+
+}  // namespace Engine::Audio::Test

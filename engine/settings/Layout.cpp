@@ -27,15 +27,15 @@ LayoutResult InspectLayout(sqlite3* db) {
     long long objects = 0;
     std::string tableSql;
     if (auto s = Sql::QueryInt(db, "PRAGMA application_id", applicationId); !s.Ok())
-        return Fail(s, "cannot read header");
+        return Fail(s, "has an unreadable header");
     if (auto s = Sql::QueryInt(db, "PRAGMA user_version", version); !s.Ok())
-        return Fail(s, "cannot read header");
+        return Fail(s, "has an unreadable header");
     if (auto s = Sql::QueryInt(db, "SELECT count(*) FROM sqlite_master", objects); !s.Ok())
-        return Fail(s, "cannot read schema");
+        return Fail(s, "has an unreadable schema");
     if (auto s = Sql::QueryText(
             db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'settings'", tableSql);
         !s.Ok())
-        return Fail(s, "cannot read schema");
+        return Fail(s, "has an unreadable schema");
 
     if (objects == 0 && applicationId == 0 && version == 0) return {Problem::None, {}, true};
     if (applicationId != ApplicationId)
@@ -61,13 +61,12 @@ Problem Classify(int rc) {
 }
 
 LayoutResult CreateLayout(sqlite3* db) {
-    if (auto s = Sql::Execute(db, "BEGIN IMMEDIATE"); !s.Ok()) return Fail(s, "cannot start a transaction");
+    if (auto s = Sql::Execute(db, "BEGIN IMMEDIATE"); !s.Ok()) return Fail(s, "cannot be written");
     LayoutResult result = InspectLayout(db);
     if (result.problem == Problem::None && result.created) {
         std::string create = fmt::format("{}; PRAGMA application_id = {}; PRAGMA user_version = {};",
                                          TableSql, ApplicationId, LayoutVersion);
-        if (auto s = Sql::Execute(db, create.c_str()); !s.Ok())
-            result = Fail(s, "cannot create the settings table");
+        if (auto s = Sql::Execute(db, create.c_str()); !s.Ok()) result = Fail(s, "cannot be written");
     }
     if (result.problem != Problem::None) {
         Sql::Execute(db, "ROLLBACK");
@@ -75,7 +74,7 @@ LayoutResult CreateLayout(sqlite3* db) {
     }
     if (auto s = Sql::Execute(db, "COMMIT"); !s.Ok()) {
         Sql::Execute(db, "ROLLBACK");
-        return Fail(s, "cannot commit the layout");
+        return Fail(s, "cannot be written");
     }
     return result;
 }

@@ -48,7 +48,7 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
         return std::unique_ptr<Store>(new Store(std::move(connection), file, outcome));
     }
     if (attempt.problem == Problem::Unusable) {
-        Log::Error("Settings: cannot use store {} ({}); {}", name, attempt.reason, InMemoryNote);
+        Log::Error("Settings: store {} {}; {}", name, attempt.reason, InMemoryNote);
         return OpenInMemory();
     }
 
@@ -56,16 +56,15 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
     std::string moveFailure;
     std::filesystem::path moved = MoveAside(file, moveFailure);
     if (moved.empty()) {
-        Log::Error("Settings: store {} is unusable ({}) and {}; {}", name, attempt.reason, moveFailure,
-                   InMemoryNote);
+        Log::Error("Settings: store {} {} and {}; {}", name, attempt.reason, moveFailure, InMemoryNote);
         return OpenInMemory();
     }
-    Log::Error("Settings: store {} is unusable ({}); moved it to {} and started a new one", name,
-               attempt.reason, moved.string());
+    Log::Error("Settings: store {} {}; moved it to {} and started a new one", name, attempt.reason,
+               moved.string());
 
     OpenAttempt fresh = OpenFileDatabase(file);
     if (fresh.problem != Problem::None) {
-        Log::Error("Settings: cannot create a new store {} ({}); {}", name, fresh.reason, InMemoryNote);
+        Log::Error("Settings: new store {} {}; {}", name, fresh.reason, InMemoryNote);
         auto store = OpenInMemory();
         store->_movedAsideTo = moved;
         return store;

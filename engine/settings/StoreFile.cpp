@@ -51,14 +51,14 @@ Problem Blame(Problem problem, bool existed) {
 LayoutResult ConfigureDurable(sqlite3* db) {
     std::string mode;
     if (auto s = Sql::QueryText(db, "PRAGMA journal_mode = WAL", mode); !s.Ok())
-        return {Classify(s.rc), fmt::format("cannot switch to write-ahead logging: {}", s.reason)};
+        return {Classify(s.rc), fmt::format("cannot use write-ahead logging: {}", s.reason)};
     if (mode != "wal")
-        return {Problem::Unusable, fmt::format("cannot switch to write-ahead logging (mode {})", mode)};
+        return {Problem::Unusable, fmt::format("cannot use write-ahead logging (mode {})", mode)};
     long long synchronous = 0;
     if (auto s = Sql::Execute(db, "PRAGMA synchronous = FULL"); !s.Ok())
-        return {Classify(s.rc), fmt::format("cannot turn on synchronous writes: {}", s.reason)};
+        return {Classify(s.rc), fmt::format("cannot use synchronous writes: {}", s.reason)};
     if (auto s = Sql::QueryInt(db, "PRAGMA synchronous", synchronous); !s.Ok() || synchronous != 2)
-        return {Problem::Unusable, "cannot turn on synchronous writes"};
+        return {Problem::Unusable, "cannot use synchronous writes"};
     return {};
 }
 
@@ -73,7 +73,7 @@ OpenAttempt OpenFileDatabase(const fs::path& file) {
         fs::create_directories(folder, ec);
         if (ec)
             return Failed(Problem::Unusable,
-                          fmt::format("cannot create folder {}: {}", folder.string(), ec.message()));
+                          fmt::format("has no usable folder ({}: {})", folder.string(), ec.message()));
         SyncDirectory(folder.parent_path());
     }
 
@@ -106,7 +106,7 @@ OpenAttempt OpenFileDatabase(const fs::path& file) {
         if (layout.problem != Problem::None) return Failed(Blame(layout.problem, existed), layout.reason);
     }
     if (auto s = PrepareStatements(attempt.connection); !s.Ok())
-        return Failed(Blame(Classify(s.rc), existed), fmt::format("cannot prepare statements: {}", s.reason));
+        return Failed(Blame(Classify(s.rc), existed), fmt::format("cannot be read: {}", s.reason));
     attempt.created = layout.created;
     if (attempt.created) SyncDirectory(folder);
     return attempt;

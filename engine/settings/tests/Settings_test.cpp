@@ -79,21 +79,24 @@ TEST_F(SettingsFacade, UseSwitchesStoresAndHandsBackThePreviousOne) {
 
 // Readers on other threads while the store is swapped: under the sanitizers a dangling store shows up here.
 TEST_F(SettingsFacade, SwappingStoresWhileOthersReadIsSafe) {
-    std::atomic<bool> stop = false;
+    constexpr int Readers = 3;
+    std::atomic<int> finished = 0;
     std::vector<std::thread> readers;
-    for (int t = 0; t < 3; ++t) {
-        readers.emplace_back([&stop, t] {
+    for (int t = 0; t < Readers; ++t) {
+        readers.emplace_back([&finished, t] {
             const std::string key = "k" + std::to_string(t);
-            for (int i = 0; !stop && i < 20000; ++i) {
+            for (int i = 0; i < 2000; ++i) {
                 SetInt(key, i);
                 int read = GetInt(key, -1);
                 EXPECT_TRUE(read == i || read == -1) << read;  // -1: the store was swapped in between
             }
+            ++finished;
         });
     }
-    for (int swap = 0; swap < 200; ++swap)
+    int swaps = 0;
+    for (; finished < Readers; ++swaps)
         Use(Store::OpenInMemory());
-    stop = true;
+    EXPECT_GT(swaps, 0);
     for (auto& reader : readers)
         reader.join();
 }

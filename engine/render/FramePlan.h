@@ -1,0 +1,88 @@
+#pragma once
+// Turns a Frame into per-camera lists of draw calls: layer and frustum culling, opaque geometry grouped by
+// state so one instanced call draws every copy of a mesh, transparent geometry sorted back to front, and
+// camera-facing geometry built for each camera. Pure CPU work shared by every renderer backend.
+#include <functional>
+#include <vector>
+
+#include "engine/render/Billboards.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/ScreenBatch.h"
+
+namespace Engine::Render {
+
+/// Per-instance data of an instanced draw, laid out as the shaders read it.
+struct InstanceData {
+    Matrix4 model{1.0f};
+    glm::mat3 normal{1.0f};
+    Color color{};
+    Vector4 uvTransform{1, 1, 0, 0};  // scale xy, offset zw
+};
+
+struct DrawCall {
+    bool dynamic = false;  // geometry from the pass's stream (indices) or an instanced mesh (instances)
+    MeshHandle mesh{};
+    uint32_t first = 0;
+    uint32_t count = 0;
+    TextureHandle texture{};
+    ShaderHandle shader{};
+    BlendMode blend = BlendMode::Opaque;
+    float alphaCutoff = -1.0f;  // negative: no cutout
+    bool lit = false;
+    bool doubleSided = false;
+};
+
+struct CameraPass {
+    uint32_t cameraIndex = 0;  // into Frame::cameras
+    Camera camera{};
+    PixelRect rect{};
+    Matrix4 viewProjection{1.0f};
+    ViewBasis basis{};
+    Frustum frustum{};
+    std::vector<InstanceData> instances;
+    GeometryStream geometry;
+    std::vector<DrawCall> opaque;       // opaque and cutout, grouped by state
+    std::vector<DrawCall> transparent;  // farthest first
+};
+
+struct PlanResources {
+    std::function<const Bounds*(MeshHandle)> meshBounds;  // nullptr: no such mesh
+    std::function<bool(ShaderHandle)> shaderUsable;       // called for non-empty handles only
+    TextureHandle particleTexture{};                      // used by particle draws without a texture
+};
+
+class FramePlanner {
+public:
+    /// Plans `frame` for a screen of this size; fills `stats` (draw calls are the planned ones).
+    void Build(const Frame& frame, ScreenSize screen, const PlanResources& resources, RenderStats& stats);
+
+    std::span<const CameraPass> Passes() const { return {_passes.data(), _passCount}; }
+    const ScreenGeometry& Screen() const { return _screen; }
+    /// Mesh handles that were asked for but do not exist (each once).
+    const std::vector<MeshHandle>& MissingMeshes() const { return _missing; }
+
+private:
+    struct Item {
+        float distance;
+        uint8_t kind;  // 0 mesh, 1 sprite, 2 line, 3 particles
+        uint32_t index;
+    };
+    void PlanPass(CameraPass& pass, const Frame& frame, const PlanResources& resources, RenderStats& stats);
+    void EmitOpaqueMeshes(CameraPass& pass, const Frame& frame);
+    void EmitItems(CameraPass& pass, const Frame& frame, const PlanResources& resources,
+                   std::vector<Item>& items, std::vector<DrawCall>& calls, RenderStats& stats);
+
+    std::vector<CameraPass> _passes;
+    size_t _passCount = 0;
+    ScreenGeometry _screen;
+    std::vector<MeshHandle> _missing;
+    std::vector<uint32_t> _opaqueMeshes;
+    std::vector<Item> _opaqueItems;
+    std::vector<Item> _transparentItems;
+    std::vector<uint32_t> _scratch;
+    std::vector<uint8_t> _usable;
+    std::vector<Bounds> _worldBounds;
+};
+
+}  // namespace Engine::Render

@@ -1,0 +1,45 @@
+#pragma once
+// The GPU side of a Renderer. Objects are named by backend ids (0: failed); the Renderer keeps the handles.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/render/FramePlan.h"
+#include "engine/render/Image.h"
+
+namespace Engine::Render {
+
+enum class GraphicsApi : uint8_t;
+struct TextureSettings;
+
+/// Maps the handles a planned frame uses to backend ids (0 when unknown or unusable).
+class ResourceIds {
+public:
+    virtual ~ResourceIds() = default;
+    virtual uint32_t Mesh(MeshHandle mesh) const = 0;
+    virtual uint32_t Texture(TextureHandle texture) const = 0;
+    virtual uint32_t Shader(ShaderHandle shader) const = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual GraphicsApi Api() const = 0;
+    virtual ScreenSize DrawableSize() const = 0;
+
+    virtual uint32_t CreateMesh(const MeshData& mesh) = 0;
+    virtual void DestroyMesh(uint32_t id) = 0;
+    virtual uint32_t CreateTexture(const Image& image, const TextureSettings& settings) = 0;
+    virtual bool UpdateTexture(uint32_t id, int x, int y, const Image& region, bool mipmaps) = 0;
+    virtual void DestroyTexture(uint32_t id) = 0;
+    /// Logs compile and link errors with the name; 0 on failure.
+    virtual uint32_t CreateProgram(std::string_view name, std::string_view vertexBody,
+                                   std::string_view fragmentBody) = 0;
+    virtual void DestroyProgram(uint32_t id) = 0;
+
+    /// Draws a planned frame; adds the draw calls it issued and the ones it had to skip to `stats`.
+    virtual void Draw(const Frame& frame, const FramePlanner& plan, const ResourceIds& ids,
+                      RenderStats& stats) = 0;
+    virtual Image ReadPixels() = 0;
+};
+
+}  // namespace Engine::Render

@@ -1,0 +1,125 @@
+#pragma once
+// The renderer: owns GPU resources behind handles and draws one Frame at a time.
+//
+// The same class runs with a GPU (made by Window) or as a null renderer (Renderer::CreateNull, or a headless
+// Window) that keeps every handle and statistic but draws nothing, for servers and logic tests.
+//
+// Custom shaders are written once, without a #version line; the renderer adds "#version 330 core" or
+// "#version 300 es" (plus default precisions) at run time. They see the built-in interface:
+//   vertex inputs   a_position (0) vec3, a_normal (1) vec3, a_uv (2) vec2, a_color (3) vec4,
+//                   i_model0..3 (4-7) vec4 columns of the model matrix, i_color (8) vec4,
+//                   i_uvTransform (9) vec4 (scale xy, offset zw), i_normal0..2 (10-12) vec3
+//   uniforms        u_viewProjection mat4, u_cameraPosition vec3, u_lightDirection vec3, u_lightColor vec3,
+//                   u_ambient vec3, u_fogColor vec3, u_fog vec3 (enabled, start, end), u_lit float,
+//                   u_alphaCutoff float (negative: none), u_texture sampler2D (unit 0)
+//   output          o_color vec4 at location 0
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/render/Frame.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/Image.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderStats.h"
+
+namespace Engine::Render {
+
+enum class GraphicsApi : uint8_t {
+    None,        // null renderer
+    OpenGL33,    // desktop OpenGL 3.3 core
+    OpenGLES30,  // OpenGL ES 3.0
+};
+
+struct TextureSettings {
+    bool linearFilter = true;
+    bool mipmaps = true;
+    bool repeat = true;  // false: clamp to edge (atlases, interface images)
+};
+
+class RenderBackend;
+
+class Renderer {
+public:
+    /// A renderer that draws nothing; `screen` is the size it reports (cameras and 2D layout use it).
+    static std::unique_ptr<Renderer> CreateNull(ScreenSize screen = {1280, 720});
+    explicit Renderer(std::unique_ptr<RenderBackend> backend, ScreenSize nullScreen = {1280, 720});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    GraphicsApi Api() const;
+    bool IsNull() const { return Api() == GraphicsApi::None; }
+
+    /// Empty handle and an error line when the mesh is malformed.
+    MeshHandle CreateMesh(const MeshData& mesh, std::string_view name = "mesh");
+    void DestroyMesh(MeshHandle mesh);
+    /// Local bounds, or nullptr for an unknown handle.
+    const Bounds* MeshBounds(MeshHandle mesh) const;
+
+    /// Empty handle and an error line when the image is empty or inconsistent.
+    TextureHandle CreateTexture(const Image& image, const TextureSettings& settings = {},
+                                std::string_view name = "texture");
+    /// Replaces the region at (x, y) (top-left origin) with `region`, which must have the texture's format.
+    bool UpdateTexture(TextureHandle texture, int x, int y, const Image& region);
+    void DestroyTexture(TextureHandle texture);
+    /// Size of a texture; false for an unknown handle.
+    bool TextureSize(TextureHandle texture, int& width, int& height) const;
+
+    /// Always returns a handle; when compiling or linking fails the error names the shader, the handle is not
+    /// usable and draws that use it are skipped.
+    ShaderHandle CreateShader(std::string_view name, std::string_view vertexBody,
+                              std::string_view fragmentBody);
+    bool ShaderUsable(ShaderHandle shader) const;
+    void DestroyShader(ShaderHandle shader);
+
+    /// Draws every camera in depth order, then the 2D quads. Null renderer: plans and counts only.
+    void Render(const Frame& frame);
+    const RenderStats& Stats() const { return _stats; }
+    /// The last planned frame (culling and batching results), for tests and tools.
+    const FramePlanner& Plan() const { return _planner; }
+
+    /// Pixels of the frame last rendered (call before Window::Present), top row first. Empty when headless.
+    Image ReadPixels();
+    /// Writes the last rendered frame as a PNG. False and an error line on failure.
+    bool SaveScreenshot(const std::filesystem::path& path);
+
+    ScreenSize DrawableSize() const;
+    /// The size a null renderer reports (no effect with a GPU).
+    void SetNullScreenSize(ScreenSize screen) { _nullScreen = screen; }
+
+    size_t MeshCount() const { return _meshes.Count(); }
+    size_t TextureCount() const { return _textures.Count(); }
+
+private:
+    struct MeshRecord {
+        Bounds bounds{};
+        uint32_t gpu = 0;
+    };
+    struct TextureRecord {
+        int width = 0, height = 0;
+        PixelFormat format = PixelFormat::Rgba8;
+        bool mipmaps = false;
+        uint32_t gpu = 0;
+    };
+    struct ShaderRecord {
+        std::string name;
+        uint32_t gpu = 0;
+        bool usable = false;
+    };
+    friend class ResourceResolver;
+
+    std::unique_ptr<RenderBackend> _backend;
+    ScreenSize _nullScreen;
+    HandlePool<MeshHandle, MeshRecord> _meshes;
+    HandlePool<TextureHandle, TextureRecord> _textures;
+    HandlePool<ShaderHandle, ShaderRecord> _shaders;
+    TextureHandle _particleTexture{};
+    FramePlanner _planner;
+    RenderStats _stats;
+    std::unordered_set<uint32_t> _warnedMeshes;
+};
+
+}  // namespace Engine::Render

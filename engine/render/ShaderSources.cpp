@@ -1,0 +1,114 @@
+#include "engine/render/ShaderSources.h"
+
+#include "engine/render/Renderer.h"
+
+namespace Engine::Render::Shaders {
+
+std::string Compose(GraphicsApi api, std::string_view body) {
+    std::string out = api == GraphicsApi::OpenGLES30 ? "#version 300 es\n" : "#version 330 core\n";
+    // Precision statements are required by the ES fragment stage and accepted (ignored) by desktop GLSL.
+    out += "precision highp float;\nprecision highp int;\n";
+    out += "#line 1\n";
+    out += body;
+    return out;
+}
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_uvTransform;
+layout(location = 10) in vec3 i_normal0;
+layout(location = 11) in vec3 i_normal1;
+layout(location = 12) in vec3 i_normal2;
+
+uniform mat4 u_viewProjection;
+
+out vec3 v_worldPosition;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    v_worldPosition = world.xyz;
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_uv = a_uv * i_uvTransform.xy + i_uvTransform.zw;
+    v_color = a_color * i_color;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_fogColor;
+uniform vec3 u_fog;
+uniform float u_lit;
+uniform float u_alphaCutoff;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    vec4 color = texture(u_texture, v_uv) * v_color;
+    if (color.a < u_alphaCutoff) discard;
+    if (u_lit > 0.5) {
+        vec3 n = normalize(v_normal);
+        float diffuse = max(dot(n, -u_lightDirection), 0.0);
+        color.rgb *= u_ambient + u_lightColor * diffuse;
+    }
+    if (u_fog.x > 0.5) {
+        float d = length(v_worldPosition - u_cameraPosition);
+        float keep = clamp((u_fog.z - d) / max(u_fog.z - u_fog.y, 0.0001), 0.0, 1.0);
+        color.rgb = mix(u_fogColor, color.rgb, keep);
+    }
+    o_color = color;
+}
+)";
+
+const char* const kScreenVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+
+uniform vec2 u_screenSize;
+
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    vec2 ndc = vec2(a_position.x / u_screenSize.x * 2.0 - 1.0, 1.0 - a_position.y / u_screenSize.y * 2.0);
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+const char* const kScreenFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+}  // namespace Engine::Render::Shaders

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Particles.h"
+
+using namespace Engine;
+using namespace Engine::Render;
+
+namespace {
+
+ParticleSettings Steady() {
+    ParticleSettings s;
+    s.emissionRate = 10;
+    s.startLifetime = 1;
+    s.startSpeed = 2;
+    s.duration = 5;
+    s.shape = EmitShape::Point;
+    return s;
+}
+
+void Simulate(ParticleSystem& p, float seconds, float dt = 0.01f, Vector3 at = {}) {
+    for (float t = 0; t < seconds - 1e-6f; t += dt)
+        p.Update(dt, at);
+}
+
+}  // namespace
+
+TEST(Particles, NothingUntilPlayed) {
+    ParticleSystem p(Steady());
+    Simulate(p, 1);
+    EXPECT_TRUE(p.Particles().empty());
+    EXPECT_FALSE(p.IsAlive());
+}
+
+TEST(Particles, EmissionRateAndLifetimeSetTheLiveCount) {
+    ParticleSystem p(Steady());
+    p.Play();
+    Simulate(p, 0.5f);
+    EXPECT_NEAR(static_cast<int>(p.Particles().size()), 5, 1);
+    Simulate(p, 2.0f);
+    // Steady state: rate x lifetime.
+    EXPECT_NEAR(static_cast<int>(p.Particles().size()), 10, 1);
+    for (const Particle& q : p.Particles())
+        EXPECT_LT(q.age, q.lifetime);
+}
+
+TEST(Particles, StopEndsEmissionButLetsParticlesFinish) {
+    ParticleSystem p(Steady());
+    p.Play();
+    Simulate(p, 1);
+    p.Stop();
+    const size_t live = p.Particles().size();
+    ASSERT_GT(live, 0u);
+    EXPECT_TRUE(p.IsAlive());
+    Simulate(p, 0.5f);
+    EXPECT_LT(p.Particles().size(), live);
+    Simulate(p, 0.6f);
+    EXPECT_TRUE(p.Particles().empty());
+    EXPECT_FALSE(p.IsAlive());
+    p.Play();
+    Simulate(p, 0.2f);
+    p.Stop(true);
+    EXPECT_TRUE(p.Particles().empty());
+}
+
+TEST(Particles, StartValuesAndFadeOverLife) {
+    ParticleSettings s = Steady();
+    s.startColor = {1, 0, 0, 1};  // opaque red
+    s.endColor = {1, 1, 1, 0};
+    s.startSize = 0.4f;
+    s.endSize = 2.0f;
+    ParticleSystem p(s);
+    p.Play();
+    p.Emit(1);
+    ASSERT_EQ(p.Particles().size(), 1u);
+    EXPECT_EQ(p.Particles()[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(p.Particles()[0].size, 0.4f);
+    p.Stop();
+    p.Update(0.5f, {});
+    const Particle& q = p.Particles()[0];
+    EXPECT_NEAR(q.color.a, 0.5f, 1e-4);
+    EXPECT_NEAR(q.color.r, 1.0f, 1e-4);
+    EXPECT_NEAR(q.color.g, 0.0f, 1e-4);
+    EXPECT_NEAR(q.size, 0.4f * 1.5f, 1e-4);
+}
+
+TEST(Particles, SpeedDirectionAndGravity) {
+    ParticleSettings s = Steady();
+    s.emissionRate = 0;
+    s.gravity = 1;
+    s.startSpeed = 3;
+    s.startLifetime = 10;
+    ParticleSystem p(s);
+    p.Play();
+    p.Update(0, {1, 2, 3}, Math::Euler({0, 90, 0}));  // emitter faces +x
+    p.Emit(1);
+    const float dt = 0.001f;
+    for (int i = 0; i < 1000; ++i)
+        p.Update(dt, {1, 2, 3}, Math::Euler({0, 90, 0}));
+    const Particle& q = p.Particles()[0];
+    EXPECT_NEAR(q.position.x, 1 + 3.0f, 1e-2);
+    EXPECT_NEAR(q.position.z, 3, 1e-3);
+    EXPECT_NEAR(q.position.y, 2 - 0.5f * 9.81f, 2e-2);  // fell for one second
+    EXPECT_NEAR(q.velocity.y, -9.81f, 1e-2);
+}
+
+TEST(Particles, ConeKeepsDirectionsInsideItsAngle) {
+    ParticleSettings s = Steady();
+    s.shape = EmitShape::Cone;
+    s.shapeAngle = 20;
+    s.maxParticles = 500;
+    ParticleSystem p(s);
+    p.Emit(400);
+    ASSERT_EQ(p.Particles().size(), 400u);
+    float widest = 0;
+    for (const Particle& q : p.Particles()) {
+        const float angle = std::acos(glm::dot(glm::normalize(q.velocity), Vector3(0, 0, 1))) * Math::Rad2Deg;
+        widest = std::max(widest, angle);
+        EXPECT_LE(angle, 20.01f);
+    }
+    EXPECT_GT(widest, 15);  // and the cone is actually used
+}
+
+TEST(Particles, MaxParticlesCapsTheBuffer) {
+    ParticleSettings s = Steady();
+    s.maxParticles = 7;
+    ParticleSystem p(s);
+    p.Emit(20);
+    EXPECT_EQ(p.Particles().size(), 7u);
+}
+
+TEST(Particles, BurstAndNonLoopingCycle) {
+    ParticleSettings s = Steady();
+    s.emissionRate = 0;
+    s.burstCount = 12;
+    s.looping = false;
+    s.duration = 0.5f;
+    s.startLifetime = 2;
+    ParticleSystem p(s);
+    p.Play();
+    p.Update(0.01f, {});
+    EXPECT_EQ(p.Particles().size(), 12u);
+    Simulate(p, 0.6f);
+    EXPECT_FALSE(p.IsPlaying());
+    EXPECT_EQ(p.Particles().size(), 12u);  // no second burst
+
+    s.looping = true;
+    ParticleSystem loop(s);
+    loop.Play();
+    Simulate(loop, 0.55f);
+    EXPECT_EQ(loop.Particles().size(), 24u);  // a new cycle fires its burst
+}
+
+TEST(Particles, SameSeedSameParticles) {
+    ParticleSettings s = Steady();
+    s.shape = EmitShape::Sphere;
+    s.shapeRadius = 1;
+    ParticleSystem a(s), b(s);
+    a.Emit(10);
+    b.Emit(10);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(a.Particles()[i].velocity, b.Particles()[i].velocity);
+    s.seed = 99;
+    ParticleSystem c(s);
+    c.Emit(10);
+    EXPECT_NE(a.Particles()[0].velocity, c.Particles()[0].velocity);
+}

@@ -28,6 +28,17 @@ struct FontLibrary::FreeTypeLibrary {
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
 };
 
+// A configuration of our own, freed with the library; the process-wide one is never released.
+struct FontLibrary::SystemFonts {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    SystemFonts() = default;
+    SystemFonts(const SystemFonts&) = delete;
+    SystemFonts& operator=(const SystemFonts&) = delete;
+    ~SystemFonts() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
 struct FontLibrary::Face {
     std::string path;
     int index = 0;
@@ -64,6 +75,12 @@ const char* StyleName(FontStyle style) {
 }
 
 }  // namespace
+
+uint32_t ScriptFromCode(std::string_view iso15924) {
+    const hb_script_t script = hb_script_from_string(iso15924.data(), static_cast<int>(iso15924.size()));
+    if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_UNKNOWN) return 0;
+    return static_cast<uint32_t>(script);
+}
 
 FontLibrary::FontLibrary() : _freeType(std::make_unique<FreeTypeLibrary>()) {}
 
@@ -117,7 +134,8 @@ FontId FontLibrary::LoadFile(const std::filesystem::path& file, int faceIndex) {
 }
 
 FontId FontLibrary::FindSystem(std::string_view family, FontStyle style) {
-    FcConfig* config = FcConfigGetCurrent();
+    if (!_system) _system = std::make_unique<SystemFonts>();
+    FcConfig* config = _system->config;
     if (!config) {
         Log::Error("Text: fontconfig is not available; cannot find font family '{}'", family);
         return {};
@@ -165,12 +183,12 @@ void FontLibrary::AddFallback(const FallbackFont& link) {
     }
     std::vector<uint32_t> scripts;
     for (const std::string& code : link.scripts) {
-        const hb_script_t script = hb_script_from_string(code.c_str(), static_cast<int>(code.size()));
-        if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_UNKNOWN) {
+        const uint32_t script = ScriptFromCode(code);
+        if (script == 0) {
             Log::Warning("Text: unknown script code '{}' in a fallback font", code);
             continue;
         }
-        scripts.push_back(static_cast<uint32_t>(script));
+        scripts.push_back(script);
     }
     FallbackFont stored = link;
     if (!Get(stored.bold)) stored.bold = {};

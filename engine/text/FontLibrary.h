@@ -45,6 +45,9 @@ struct FontChoice {
     friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
+/// The packed script tag for an ISO 15924 code ("Latn", "Arab", "Hani"); 0 when unknown.
+uint32_t ScriptFromCode(std::string_view iso15924);
+
 class FontLibrary {
 public:
     FontLibrary();
@@ -90,7 +93,9 @@ private:
     const Face* Get(FontId font) const;
 
     struct FreeTypeLibrary;
+    struct SystemFonts;
     std::unique_ptr<FreeTypeLibrary> _freeType;
+    std::unique_ptr<SystemFonts> _system;  // made on the first lookup by family
     std::vector<std::unique_ptr<Face>> _faces;
     std::vector<FallbackFont> _chain;
     std::vector<std::vector<uint32_t>> _chainScripts;  // packed tags per link

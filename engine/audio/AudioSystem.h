@@ -40,9 +40,9 @@ struct SourceDesc {
     float pitch = 1;   // playback speed, MinPitch..MaxPitch
     bool loop = false;
     float spatialBlend = 0;     // 0: flat, centred, no attenuation; 1: fully positional
-    Attenuation attenuation;    // distance fade when positional
+    Attenuation attenuation{};  // distance fade when positional
     Vector3 position{0, 0, 0};  // world position
-    GroupId group;              // mixer group; invalid means Master
+    GroupId group{};            // mixer group; invalid means Master
     uint64_t userValue = 0;     // free for the owner, e.g. to find its behaviour again
 };
 

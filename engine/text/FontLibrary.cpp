@@ -163,9 +163,14 @@ FontId FontLibrary::FindSystem(std::string_view family, FontStyle style) {
         Log::Error("Text: font family '{}' ({}) is not installed", name, StyleName(style));
         return {};
     }
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    if (style == FontStyle::Bold && weight < FC_WEIGHT_DEMIBOLD) return {};  // no real bold face
+    if (style == FontStyle::Bold) {
+        // fontconfig answers a family without bold with its regular face marked for emboldening.
+        int weight = FC_WEIGHT_REGULAR;
+        FcBool embolden = FcFalse;
+        FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
+        FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
+        if (embolden || weight < FC_WEIGHT_DEMIBOLD) return {};
+    }
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
@@ -199,7 +204,8 @@ void FontLibrary::AddFallback(const FallbackFont& link) {
 bool FontLibrary::AddSystemFallback(std::string_view family, std::vector<std::string> scripts) {
     const FontId regular = FindSystem(family, FontStyle::Regular);
     if (!regular.Valid()) return false;
-    const FontId bold = FindSystem(family, FontStyle::Bold);
+    FontId bold = FindSystem(family, FontStyle::Bold);
+    if (bold == regular) bold = {};
     AddFallback(FallbackFont{regular, bold, std::move(scripts)});
     return true;
 }

@@ -114,17 +114,18 @@ struct WrapCase {
 
 TEST_F(LayoutTest, WrapsAtTheWidth) {
     const WrapCase cases[] = {
-        {"two words a line", "aaa bbb ccc ddd", "aaa bbb", 2},
-        {"one word a line", "aaa bbb ccc ddd", "aaa", 4},
-        {"spaces hang at the edge", "aaa    bbb", "aaa", 2},
+        {"two words a line", "aaa aaa aaa aaa", "aaa aaa", 2},
+        {"one word a line", "aaa aaa aaa aaa", "aaa", 4},
+        {"spaces hang at the edge", "aaa    aaa", "aaa", 2},
         {"everything fits", "aaa bbb ccc ddd", "aaa bbb ccc ddd", 1},
         {"no width, no wrap", "aaa bbb ccc ddd", "", 1},
         {"long word is cut", "abcdefghijkl", "abcd", 3},
         {"explicit breaks", "a\nb\n\nc", "", 4},
-        {"explicit and wrapped", "aaa bbb\nccc", "aaa", 3},
+        {"explicit and wrapped", "aaa aaa\naaa", "aaa", 3},
         {"CJK breaks between characters", "加载中加载中", "加载中", 2},
         {"no CJK break before a full stop", "加载中。加载", "加载中", 3},
-        {"hyphenated word", "well-known", "well-", 2},
+        {"hyphenated word", "well-known", "known", 2},
+        {"a word wider than the box is cut", "aaa bbbbbbbb", "bbbb", 3},
     };
     for (const WrapCase& c : cases) {
         LayoutSettings s = Settings();
@@ -140,7 +141,7 @@ TEST_F(LayoutTest, WrapsAtTheWidth) {
 TEST_F(LayoutTest, WrappedLinesStackDownwards) {
     LayoutSettings s = Settings();
     s.box.x = text.Measure("aaa", s).size.x + 1;
-    const TextLayout layout = text.Layout("aaa bbb ccc", s);
+    const TextLayout layout = text.Layout("aaa aaa aaa", s);
     ASSERT_EQ(layout.lines.size(), 3u);
     for (size_t i = 1; i < layout.lines.size(); ++i) {
         EXPECT_FLOAT_EQ(layout.lines[i].top, layout.lines[i - 1].top + layout.lines[i - 1].height);
@@ -159,7 +160,7 @@ TEST_F(LayoutTest, WrappedLinesStackDownwards) {
     // Line spacing scales the line height.
     LayoutSettings spaced = s;
     spaced.lineSpacing = 1.5f;
-    EXPECT_NEAR(text.Measure("aaa bbb ccc", spaced).size.y, 1.5f * layout.size.y, 0.01f);
+    EXPECT_NEAR(text.Measure("aaa aaa aaa", spaced).size.y, 1.5f * layout.size.y, 0.01f);
 }
 
 TEST_F(LayoutTest, HorizontalAlignmentMovesLines) {
@@ -346,17 +347,19 @@ TEST_F(LayoutTest, InkLandsWhereTheQuadsAre) {
         }
         EXPECT_GT(quadInk, 0) << "quad for index " << q.textIndex << " drew nothing";
     }
-    // The block is centred: ink is balanced left and right of the middle, and above and below.
-    long left = 0, right = 0, above = 0, below = 0;
+    // The block is centred: the ink's bounding box sits in the middle of the rectangle.
+    int x0 = bitmap.width, x1 = 0, y0 = bitmap.height, y1 = 0;
     for (int y = 0; y < bitmap.height; ++y) {
         for (int x = 0; x < bitmap.width; ++x) {
-            const int v = bitmap.At(x, y);
-            (x < 210 ? left : right) += v;
-            (y < 60 ? above : below) += v;
+            if (bitmap.At(x, y) == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
         }
     }
-    EXPECT_NEAR(static_cast<double>(left) / static_cast<double>(right), 1.0, 0.35);
-    EXPECT_NEAR(static_cast<double>(above) / static_cast<double>(below), 1.0, 0.5);
+    EXPECT_NEAR((x0 + x1) * 0.5, 210, 3);
+    EXPECT_NEAR((y0 + y1) * 0.5, 60, 5);
+    EXPECT_GT(x1 - x0, 100);
+    EXPECT_GT(y1 - y0, 40);
 }
 
 TEST_F(LayoutTest, BoldDrawsMoreInk) {

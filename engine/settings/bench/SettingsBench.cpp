@@ -1,0 +1,149 @@
+// Durable settings writes against the same upsert with no syncing at all, measured in one run.
+// The store files go in a scratch folder under the current directory (or the folder given as the last
+// argument), since a memory-backed temp folder would make syncing free.
+#include "engine/core/Log.h"
+#include "engine/settings/Store.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::Settings::Store;
+
+fs::path& Scratch() {
+    static fs::path folder;
+    return folder;
+}
+
+std::string KeyFor(int64_t i) {
+    return "key" + std::to_string(i % 1000);
+}
+
+// Baseline: our table layout and upsert through raw SQLite in WAL mode with synchronous=OFF.
+void UnsyncedUpsert(benchmark::State& state) {
+    const fs::path file = Scratch() / "unsynced.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; CREATE TABLE IF NOT EXISTS settings "
+                 "(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO settings (key, type, value) VALUES (?1, 1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                       -1, &upsert, nullptr);
+    int64_t i = 0;
+    for (auto _ : state) {
+        const std::string key = KeyFor(i);
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(upsert, 2, i++);
+        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+    state.counters["writes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void DurableSetInt(benchmark::State& state) {
+    auto store = Store::Open(Scratch() / "durable.db");
+    int i = 0;
+    for (auto _ : state) {
+        if (!store->SetInt(KeyFor(i), i)) state.SkipWithError("SetInt failed");
+        ++i;
+    }
+    state.counters["writes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void DurableSetString(benchmark::State& state) {
+    auto store = Store::Open(Scratch() / "durable-text.db");
+    // Each value differs from the last one under its key: rewriting identical bytes costs SQLite no page
+    // write and so no sync, which would flatter the figure.
+    std::string value(200, 'v');
+    int i = 0;
+    for (auto _ : state) {
+        value.replace(0, 12, std::to_string(1000000000000 + i));
+        if (!store->SetString(KeyFor(i++), value)) state.SkipWithError("SetString failed");
+    }
+    state.counters["writes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void MemorySetInt(benchmark::State& state) {
+    auto store = Store::OpenInMemory();
+    int i = 0;
+    for (auto _ : state) {
+        store->SetInt(KeyFor(i), i);
+        ++i;
+    }
+}
+
+void GetInt(benchmark::State& state) {
+    auto store = Store::Open(Scratch() / "read.db");
+    for (int i = 0; i < 1000; ++i)
+        store->SetInt(KeyFor(i), i);
+    int64_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->GetInt(KeyFor(i++), 0));
+}
+
+BENCHMARK(UnsyncedUpsert)->MinTime(1.0)->UseRealTime();
+BENCHMARK(DurableSetInt)->MinTime(1.0)->UseRealTime();
+BENCHMARK(DurableSetString)->MinTime(1.0)->UseRealTime();
+BENCHMARK(MemorySetInt)->UseRealTime();
+BENCHMARK(GetInt)->UseRealTime();
+
+// Prints every result as a multiple of the unsynced baseline's time per operation.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations > 0 && !run.error_occurred)
+                _nsPerOp[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    void PrintRatios() const {
+        auto baseline = _nsPerOp.find("UnsyncedUpsert");
+        if (baseline == _nsPerOp.end() || baseline->second <= 0) return;
+        std::printf("\nTime per operation relative to the unsynced baseline (%.2f us):\n",
+                    baseline->second / 1000.0);
+        for (const auto& [name, ns] : _nsPerOp)
+            std::printf("  %-20s %8.2fx  (%.0f per second)\n", name.c_str(), ns / baseline->second, 1e9 / ns);
+    }
+
+private:
+    std::map<std::string, double> _nsPerOp;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string pattern =
+        ((argc > 1 ? fs::path(argv[argc - 1]) : fs::current_path()) / "settings-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot create a scratch folder at %s\n", pattern.c_str());
+        return 1;
+    }
+    Scratch() = pattern;
+    Engine::Log::SetConsole(false);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::error_code ec;
+    fs::remove_all(Scratch(), ec);
+    return 0;
+}

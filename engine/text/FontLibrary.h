@@ -38,7 +38,10 @@ struct FallbackFont {
     std::vector<std::string> scripts;
 };
 
-/// The face chosen for a character.
+/// How much an emboldened glyph widens, in em; its advance grows by the same.
+inline constexpr float kSyntheticBoldWidening = 1.0f / 18.0f;
+
+/// The face chosen for a character; syntheticBold draws the regular face thicker.
 struct FontChoice {
     FontId font;
     bool syntheticBold = false;

@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Engine::Text {
@@ -40,7 +41,8 @@ CachedGlyph GlyphCache::Get(const FontLibrary& fonts, const GlyphKey& key) {
     }
     FT_GlyphSlot slot = face->glyph;
     if (key.syntheticBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        const FT_Pos strength = std::max<FT_Pos>(32, pixelSize * 64 / 18);
+        const auto strength =
+            static_cast<FT_Pos>(std::lround(static_cast<float>(pixelSize) * 64.0f * kSyntheticBoldWidening));
         FT_Outline_EmboldenXY(&slot->outline, strength, strength / 2);
     }
     if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) {

@@ -177,6 +177,7 @@ ShapedParagraph ShapeParagraph(const FontLibrary& fonts, const StyledText& style
                 glyph.glyph = infos[g].codepoint;
                 glyph.cluster = begin + static_cast<int>(infos[g].cluster);
                 glyph.advance = static_cast<float>(positions[g].x_advance) / em;
+                if (run.font.syntheticBold && glyph.advance > 0) glyph.advance += kSyntheticBoldWidening;
                 glyph.offsetX = static_cast<float>(positions[g].x_offset) / em;
                 glyph.offsetY = static_cast<float>(positions[g].y_offset) / em;
                 if (glyph.glyph == 0) ++missing;

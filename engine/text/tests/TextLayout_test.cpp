@@ -375,6 +375,37 @@ TEST_F(LayoutTest, BoldDrawsMoreInk) {
     EXPECT_GT(inkOf("<b>关卡</b>"), inkOf("关卡") * 11 / 10);  // emboldened: no bold face installed
 }
 
+TEST_F(LayoutTest, EmboldenedTextIsWider) {
+    const float regular = text.Measure("关卡关卡", Settings(36)).size.x;
+    const float bold = text.Measure("<b>关卡关卡</b>", Settings(36)).size.x;
+    EXPECT_NEAR(bold - regular, 4 * 36 * kSyntheticBoldWidening, 0.01f);
+}
+
+TEST_F(LayoutTest, SmallPagesFillAndTheTextStillDraws) {
+    TextSystemOptions options;
+    options.atlasPageSize = 64;
+    TextSystem small(options);
+    LayoutSettings s = Settings(30);
+    s.box = {600, 0};
+    const TextLayout layout = small.Layout("Съешь же ещё этих мягких булок 关卡加载中", s);
+    EXPECT_GT(small.Atlas().PageCount(), 3);
+    bool laterPage = false;
+    for (const GlyphQuad& q : layout.quads)
+        laterPage |= q.page > 0;
+    EXPECT_TRUE(laterPage);
+    // Every quad's area in the atlas holds ink of its own glyph, whatever the page.
+    const AlphaBitmap bitmap =
+        RasterizeLayout(layout, small.Atlas(), 600, static_cast<int>(layout.size.y) + 10);
+    for (const GlyphQuad& q : layout.quads) {
+        int ink = 0;
+        for (int y = static_cast<int>(q.rect.y0); y < static_cast<int>(q.rect.y1); ++y) {
+            for (int x = static_cast<int>(q.rect.x0); x < static_cast<int>(q.rect.x1); ++x)
+                ink += bitmap.At(x, y) > 0;
+        }
+        EXPECT_GT(ink, 0) << q.textIndex;
+    }
+}
+
 TEST_F(LayoutTest, AnExplicitFontFileDrawsTheText) {
     TextSystemOptions options;
     options.defaultFallbacks = false;

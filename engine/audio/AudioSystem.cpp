@@ -287,6 +287,7 @@ void AudioSystem::Refresh(Source& s) {
     p.loop = s.desc.loop;
     p.direction = placement.direction;
     p.radius = placement.radius;
+    p.positional = s.desc.spatialBlend > 0;
     _output->SetParams(s.voice, p);
 }
 

@@ -118,6 +118,7 @@ bool OpenAlOutput::CreateContext(const ALCint* attributes, std::string& error) {
     alListener3f(AL_POSITION, 0, 0, 0);
     alListenerfv(AL_ORIENTATION, orientation);
     _hasRadius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS");
+    _hasSpatialize = alIsExtensionPresent("AL_SOFT_source_spatialize");
     alGetError();
     return true;
 }
@@ -218,6 +219,9 @@ void OpenAlOutput::SetParams(uint32_t voice, const VoiceParams& p) {
     alSourcei(v->source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     alSource3f(v->source, AL_POSITION, p.direction.x, p.direction.y, p.direction.z);
     if (_hasRadius) alSourcef(v->source, AL_SOURCE_RADIUS, p.radius);
+    // Stereo clips keep their own image when flat and collapse to a point that pans when positional.
+    if (_hasSpatialize)
+        alSourcei(v->source, AL_SOURCE_SPATIALIZE_SOFT, p.positional ? AL_TRUE : AL_AUTO_SOFT);
 }
 
 void OpenAlOutput::Play(uint32_t voice) {

@@ -70,6 +70,7 @@ private:
     int _sampleRate = 48000;
     std::string _name;
     bool _hasRadius = false;
+    bool _hasSpatialize = false;
     LPALCRENDERSAMPLESSOFT _render = nullptr;
     LPALCDEVICEPAUSESOFT _pauseDevice = nullptr;
     LPALCDEVICERESUMESOFT _resumeDevice = nullptr;

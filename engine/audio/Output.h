@@ -17,6 +17,7 @@ struct VoiceParams {
     bool loop = false;
     Vector3 direction{0, 0, 0};  // unit, OpenAL listener frame; zero plays centred
     float radius = 0;
+    bool positional = false;  // pan even multi-channel clips toward `direction`
 };
 
 class Output {

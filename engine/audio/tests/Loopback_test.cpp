@@ -89,6 +89,25 @@ TEST_F(Loopback, StereoClipKeepsItsChannels) {
     EXPECT_NEAR(Frequency(Channel(mix, 1), Rate), 660.0f, 4.0f);
 }
 
+TEST_F(Loopback, PositionalStereoClipPansLikeAPoint) {
+    const std::vector<float> frames(2 * Rate / 2, 0.0f);
+    std::vector<float> interleaved = frames;
+    const auto tone440 = Sine(440, 0.5f, Rate, 0.4f);
+    for (size_t i = 0; i < tone440.size(); ++i)
+        interleaved[2 * i] = interleaved[2 * i + 1] = tone440[i];
+    SourceDesc desc;
+    desc.clip = Clip::FromSamples(interleaved, 2, Rate, "wide");
+    desc.loop = true;
+    desc.position = {4, 0, 0};
+    const SourceId id = audio->CreateSource(desc);
+    audio->Play(id);
+    const Levels flat = Measure();
+    EXPECT_NEAR(flat.left, flat.right, 1e-4f) << "flat keeps the clip's own image";
+    audio->SetSpatialBlend(id, 1);
+    const Levels positional = Measure();
+    EXPECT_GT(positional.right, 3 * positional.left + 0.01f);
+}
+
 TEST_F(Loopback, SoundVolumeParameterScalesRoutedSources) {
     Mixer& mixer = audio->GetMixer();
     const GroupId sound = mixer.AddGroup("Sound", mixer.Master());
@@ -322,6 +341,11 @@ TEST_F(Loopback, PauseAndResumeOneSource) {
 
     audio->Play(id);
     EXPECT_LT(audio->Time(id), 0.005f) << "Play starts over";
+    audio->Render(Rate / 10);
+    audio->Pause(id);
+    audio->Play(id);
+    EXPECT_TRUE(audio->IsPlaying(id));
+    EXPECT_LT(audio->Time(id), 0.005f) << "Play on a paused source starts over too";
 }
 
 TEST_F(Loopback, StopSilencesWithoutAnEndEvent) {
@@ -426,6 +450,25 @@ TEST_F(Loopback, SourcesShareAClip) {
     audio->DestroySource(a);
     audio->Update(0);  // lets the output tidy up; b still needs the clip
     EXPECT_NEAR(Measure().left, one, one * 0.02f);
+}
+
+TEST_F(Loopback, ReplacedClipsAreLetGo) {
+    const SourceId id = audio->CreateSource();
+    std::weak_ptr<const void> first;
+    {
+        const Clip temporary = ToneClip(330, 0.2f, Rate);
+        first = temporary.Lifetime();
+        audio->SetClip(id, temporary);
+        audio->Play(id);
+        audio->Render(2400);
+    }
+    EXPECT_FALSE(first.expired()) << "the playing source holds its clip";
+    audio->SetClip(id, ToneClip(550, 0.5f, Rate));
+    audio->Update(0);
+    EXPECT_TRUE(first.expired()) << "nothing keeps a replaced clip alive";
+    audio->Play(id);
+    audio->Render(Settle);
+    EXPECT_NEAR(Frequency(Channel(audio->Render(Rate / 5), 0), Rate), 550.0f, 5.0f);
 }
 
 TEST(LoopbackSystems, TwoAtOnceKeepTheirOwnSources) {

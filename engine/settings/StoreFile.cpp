@@ -90,7 +90,7 @@ OpenAttempt OpenFileDatabase(const fs::path& file) {
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1) return Failed(Blame(Problem::Broken, existed), "is read-only");
 
-    // Everything up to here only reads, so a foreign or damaged file is left exactly as it was.
+    // The checks below only read, so a foreign or damaged file is moved aside exactly as it was found.
     LayoutResult layout = InspectLayout(db);
     if (layout.problem != Problem::None) return Failed(Blame(layout.problem, existed), layout.reason);
     std::string check;

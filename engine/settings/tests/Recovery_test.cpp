@@ -17,7 +17,7 @@ using Testing::ReadFile;
 using Testing::TempFolder;
 using Testing::WriteFile;
 
-void Sql(const fs::path& file, const char* sql) {
+void RunSql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
@@ -72,26 +72,26 @@ const BrokenCase BrokenCases[] = {
      "not a regular file"},
     {"ForeignDatabase",
      [](const fs::path& f) {
-         Sql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+         RunSql(f, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
      },
      "another program"},
     {"NewerLayoutVersion",
      [](const fs::path& f) {
          MakeStore(f, 3);
-         Sql(f, "PRAGMA user_version = 7");
+         RunSql(f, "PRAGMA user_version = 7");
      },
      "layout version 7"},
     {"OurHeaderWrongTable",
      [](const fs::path& f) {
-         Sql(f,
-             "CREATE TABLE settings (key TEXT, value); PRAGMA application_id = 1296126769; PRAGMA "
-             "user_version = 1;");
+         RunSql(f,
+                "CREATE TABLE settings (key TEXT, value); PRAGMA application_id = 1296126769; PRAGMA "
+                "user_version = 1;");
      },
      "unexpected table layout"},
     {"ExtraIndex",
      [](const fs::path& f) {
          MakeStore(f, 3);
-         Sql(f, "CREATE INDEX by_value ON settings (value)");
+         RunSql(f, "CREATE INDEX by_value ON settings (value)");
      },
      "unexpected table layout"},
 };

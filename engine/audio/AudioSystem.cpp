@@ -59,7 +59,7 @@ const char* ToString(OutputKind kind) {
     return "?";
 }
 
-AudioSystem::AudioSystem(const AudioConfig& config) : _output(OpenOutput(config)) {
+AudioSystem::AudioSystem(const AudioConfig& config) : _config(config), _output(OpenOutput(config)) {
     Log::Info("Audio: output '{}' ({}, {} Hz)", _output->DeviceName(), ToString(_output->Kind()),
               _output->SampleRate());
     _appliedMixerVersion = _mixer.Version();
@@ -332,8 +332,47 @@ void AudioSystem::ResumeAll() {
     }
 }
 
+void AudioSystem::Reopen(const AudioConfig& config) {
+    struct Carried {
+        float time = 0;
+        bool active = false;
+    };
+    std::vector<Carried> carried(_sources.size());
+    for (size_t i = 0; i < _sources.size(); ++i) {
+        Source& s = _sources[i];
+        if (!s.alive) continue;
+        carried[i] = {_output->Time(s.voice), _output->IsActive(s.voice)};
+        _output->DestroyVoice(s.voice);
+        s.voice = 0;
+    }
+    _output.reset();
+    _config = config;
+    _output = OpenOutput(config);
+    Log::Info("Audio: output '{}' ({}, {} Hz)", _output->DeviceName(), ToString(_output->Kind()),
+              _output->SampleRate());
+    if (_pausedAll) _output->SetDevicePaused(true);
+    for (size_t i = 0; i < _sources.size(); ++i) {
+        Source& s = _sources[i];
+        if (!s.alive) continue;
+        // A source that gets no voice on the new output plays as if its clip ended.
+        s.voice = _output->CreateVoice();
+        _output->SetClip(s.voice, s.desc.clip);
+        Refresh(s);
+        if (s.state == State::Stopped || s.pendingStart || !carried[i].active) continue;
+        _output->Play(s.voice);
+        _output->Seek(s.voice, carried[i].time);
+        if (s.state == State::Paused || _pausedAll) _output->Pause(s.voice);
+    }
+}
+
 void AudioSystem::Update(float seconds) {
     _ended.clear();
+    if (_output->IsDisconnected()) {
+        Log::Warning("Audio: output '{}' was disconnected; reopening", _output->DeviceName());
+        AudioConfig again = _config;
+        again.deviceName.clear();  // the named device is what went away
+        Reopen(again);
+    }
     ApplyMixerChanges();
     if (!_pausedAll) _output->Advance(seconds);
     for (uint32_t i = 0; i < _sources.size(); ++i) {

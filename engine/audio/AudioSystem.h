@@ -61,6 +61,10 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
+    /// Moves everything onto a newly opened output (e.g. another device picked in the settings), with the
+    /// same fallbacks as the constructor. Sources keep their settings, state and playback time.
+    void Reopen(const AudioConfig& config);
+
     OutputKind Kind() const;
     const std::string& DeviceName() const;
     int SampleRate() const;
@@ -120,7 +124,7 @@ public:
     bool IsPausedAll() const { return _pausedAll; }
 
     /// Once per frame: advances headless playback by `seconds`, applies mixer changes and collects the
-    /// sources that ended.
+    /// sources that ended. A device that went away is replaced (one warning) and play carries on.
     void Update(float seconds);
     /// Sources whose clip ended during the last Update.
     std::span<const SourceEnded> Ended() const { return _ended; }
@@ -147,6 +151,7 @@ private:
     void RefreshAll();
     void ApplyMixerChanges();
 
+    AudioConfig _config;
     std::unique_ptr<Output> _output;
     std::vector<Source> _sources;
     std::vector<uint32_t> _freeSlots;

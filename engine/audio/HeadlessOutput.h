@@ -28,6 +28,7 @@ public:
     void SetDevicePaused(bool) override {}
     bool Render(std::span<float>) override { return false; }
     void Collect() override {}
+    bool IsDisconnected() override { return false; }
 
 private:
     enum class State { Stopped, Playing, Paused };

@@ -47,6 +47,7 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDevice(const std::string& name, 
         spec = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
     if (!spec) spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
     out->_name = spec ? spec : "OpenAL device";
+    out->_canTellDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect");
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
         out->_pauseDevice =
             reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
@@ -278,6 +279,13 @@ bool OpenAlOutput::Render(std::span<float> stereoFrames) {
     Bind();
     _render(_device, stereoFrames.data(), static_cast<ALCsizei>(stereoFrames.size() / 2));
     return true;
+}
+
+bool OpenAlOutput::IsDisconnected() {
+    if (!_canTellDisconnect) return false;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(_device, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_FALSE;
 }
 
 void OpenAlOutput::Collect() {

@@ -43,6 +43,7 @@ public:
     void SetDevicePaused(bool paused) override;
     bool Render(std::span<float> stereoFrames) override;
     void Collect() override;
+    bool IsDisconnected() override;
 
 private:
     struct Voice {
@@ -71,6 +72,7 @@ private:
     std::string _name;
     bool _hasRadius = false;
     bool _hasSpatialize = false;
+    bool _canTellDisconnect = false;
     LPALCRENDERSAMPLESSOFT _render = nullptr;
     LPALCDEVICEPAUSESOFT _pauseDevice = nullptr;
     LPALCDEVICERESUMESOFT _resumeDevice = nullptr;

@@ -55,6 +55,8 @@ public:
     virtual bool Render(std::span<float> stereoFrames) = 0;
     /// Lets go of device resources nobody uses any more.
     virtual void Collect() = 0;
+    /// True once the device has gone away (headphones unplugged, USB device removed).
+    virtual bool IsDisconnected() = 0;
 };
 
 }  // namespace Engine::Audio

@@ -34,7 +34,7 @@ TEST(GlyphAtlas, AreasNeverOverlapAndKeepTheirPadding) {
         EXPECT_LE(r.y + r.height, kPage);
         for (size_t j = i + 1; j < slots.size(); ++j) {
             if (slots[i].page != slots[j].page) continue;
-            ASSERT_FALSE(Overlap(r, slots[j].rect, kPadding - 1)) << i << " and " << j;
+            ASSERT_FALSE(Overlap(r, slots[j].rect, kPadding)) << i << " and " << j;
         }
     }
 }

@@ -81,6 +81,17 @@ TEST_F(ShaperTest, ArabicLettersJoin) {
     }
 }
 
+TEST_F(ShaperTest, ArabicJoinsAcrossAStyleChange) {
+    // The bold middle letter is its own run in another face, yet still takes its medial form.
+    const ShapedText mixed = Shape(fonts, ParseRichText("ش<b>ك</b>ر"));
+    const ShapedText alone = Shape(fonts, ParseRichText("<b>ك</b>"));
+    const auto& runs = mixed.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_EQ(runs[1].glyphs.size(), 1u);
+    EXPECT_EQ(runs[1].font, alone.paragraphs[0].runs[0].font);
+    EXPECT_NE(runs[1].glyphs[0].glyph, alone.paragraphs[0].runs[0].glyphs[0].glyph);
+}
+
 TEST_F(ShaperTest, ArabicGlyphsComeInVisualOrder) {
     const ShapedText shaped = ShapeUtf8("مرحبا");
     const auto& runs = shaped.paragraphs[0].runs;

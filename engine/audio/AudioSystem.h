@@ -97,7 +97,8 @@ public:
     void Pause(SourceId source);
     /// Continues a paused source where it was paused.
     void Resume(SourceId source);
-    /// True from Play until Stop or the end of a non-looping clip; a paused source is not playing.
+    /// True from Play until Stop, Pause or the end of a non-looping clip. PauseAll leaves it true: the
+    /// sound carries on once output resumes.
     bool IsPlaying(SourceId source) const;
     bool IsPaused(SourceId source) const;
     /// Seconds into the clip; 0 when stopped.

@@ -1,0 +1,66 @@
+#include "app/Boot.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace Game {
+
+Booted Boot(const BootOptions& options) {
+    Booted result;
+    if (!options.assets.empty()) {
+        Engine::Assets::SetRoot(options.assets);
+    } else if (const char* env = std::getenv("GAME_ASSETS"); !env || !*env) {
+        Engine::Assets::SetRoot(GAME_SOURCE_ASSETS);
+    }
+
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        Engine::Log::SetFile(options.dataDir / "game.log");
+        Engine::Settings::Use(Engine::Settings::Store::Open(options.dataDir / "settings.db"));
+    } else {
+        Engine::Settings::OpenDefault();
+    }
+
+    result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});
+    const auto text = Engine::Assets::ReadText("project.json");
+    const nlohmann::json project = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array() ||
+        project["scenes"].empty()) {
+        Engine::Log::Error("project.json: expected {{\"scenes\": [names...]}} with at least one scene");
+        return result;
+    }
+    std::vector<std::string> scenes;
+    for (const auto& s : project["scenes"])
+        if (s.is_string()) scenes.push_back(s.get<std::string>());
+    if (project.contains("layers") && project["layers"].is_object())
+        for (auto it = project["layers"].begin(); it != project["layers"].end(); ++it) {
+            char* end = nullptr;
+            const long index = std::strtol(it.key().c_str(), &end, 10);
+            if (*end || index <= 0 || index >= Engine::Layers::Count || !it.value().is_string()) {
+                Engine::Log::Error("project.json: layers.{}: expected a layer number 1..31 and a name", it.key());
+                continue;
+            }
+            Engine::Layers::SetName(static_cast<int>(index), it.value().get<std::string>());
+        }
+    result.world->SetSceneList(scenes);
+    result.firstScene = scenes.front();
+    if (options.openFirstScene) {
+        // The engine opens the first scene by itself, as the only scene.
+        Engine::World* world = result.world.get();
+        auto op = world->LoadSceneAsync(result.firstScene, Engine::LoadSceneMode::Replace);
+        op->Completed.Subscribe([world, name = result.firstScene](Engine::AsyncOperation& done) {
+            if (done.Succeeded()) world->SetActiveScene(world->FindScene(name));
+        });
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace Game

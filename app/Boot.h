@@ -1,0 +1,29 @@
+#pragma once
+// Start-up shared by the game program and the tests: assets, project settings, stored settings, the world
+// and the first scene.
+#include "engine/core/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Game {
+
+struct BootOptions {
+    std::filesystem::path assets;    // empty: $GAME_ASSETS or the source tree's assets
+    std::filesystem::path dataDir;   // empty: the user's data folder (settings, log)
+    bool fixedClock = false;
+    bool openFirstScene = true;
+};
+
+struct Booted {
+    std::unique_ptr<Engine::World> world;
+    std::string firstScene;
+    bool ok = false;
+};
+
+/// Reads assets/project.json ({"scenes": [...], "layers": {"8": "Interactable", ...}}), opens the stored
+/// settings and creates the world; the first listed scene starts loading (it opens in the first frame).
+Booted Boot(const BootOptions& options);
+
+}  // namespace Game

@@ -1,0 +1,217 @@
+#include "app/Script.h"
+
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "frame/GameFlowManager.h"
+#include "ui/UIManager.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+namespace Game {
+namespace {
+
+const std::map<std::string, size_t> kArity = {
+    {"wait", 1},  {"frames", 1}, {"click", 1}, {"until", 3}, {"expect", 2},
+    {"call", 1},  {"state", 0},  {"dump", 0},  {"log", 99},
+};
+
+void Visit(Engine::GameObject* o, const std::function<void(Engine::GameObject*)>& fn) {
+    fn(o);
+    for (size_t i = 0; i < o->ChildCount(); ++i) Visit(o->Child(i), fn);
+}
+
+bool PanelOpen(const std::string& className) {
+    UIManager* ui = UIManager::Instance.Get();
+    if (!ui) return false;
+    for (PanelUI* p : ui->ActivePanels())
+        if (p->GetType().name == className && p->GetGameObject().ActiveInHierarchy()) return true;
+    return false;
+}
+
+std::string ActiveSceneName(const Engine::World& w) { return w.ActiveScene() ? w.ActiveScene()->Name() : "(none)"; }
+
+}  // namespace
+
+Engine::GameObject* FindByPath(const Engine::World& world, const std::string& path) {
+    Engine::GameObject* found = nullptr;
+    for (Engine::Scene* s : world.Scenes())
+        for (size_t i = 0; i < s->RootCount() && !found; ++i)
+            Visit(s->Root(i), [&](Engine::GameObject* o) {
+                if (found) return;
+                const std::string p = o->Path();
+                if (p == path || (p.size() > path.size() && p.ends_with(path) && p[p.size() - path.size() - 1] == '/'))
+                    found = o;
+            });
+    return found;
+}
+
+bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        ScriptStep step;
+        step.line = number;
+        step.text = line;
+        for (std::string w; words >> w;) step.words.push_back(w);
+        if (step.words.empty()) continue;
+        auto it = kArity.find(step.words[0]);
+        if (it == kArity.end()) {
+            error = "line " + std::to_string(number) + ": unknown command \"" + step.words[0] + "\"";
+            return false;
+        }
+        const size_t args = step.words.size() - 1;
+        const bool ok = it->second == 99 || args == it->second || (step.words[0] == "until" && args == 2);
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": \"" + step.words[0] + "\" takes " +
+                    std::to_string(it->second) + " argument(s)";
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+std::string ScriptRunner::State() const {
+    std::ostringstream s;
+    s << "active scene: " << ActiveSceneName(_world) << "\nloaded scenes:";
+    for (Engine::Scene* sc : _world.Scenes()) s << " " << sc->Name();
+    s << "\nopen panels:";
+    if (UIManager* ui = UIManager::Instance.Get())
+        for (PanelUI* p : ui->ActivePanels())
+            if (p->GetGameObject().ActiveInHierarchy()) s << " " << p->GetType().name;
+    s << "\ntime scale: " << Engine::Time::TimeScale() << "\nframe: " << Engine::Time::FrameCount() << "\n";
+    return s.str();
+}
+
+ScriptResult ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& step : steps) {
+        _out << "> " << step.text << "\n";
+        std::string failure;
+        if (!Step(step, failure)) {
+            _out << "FAILED at line " << step.line << ": " << failure << "\n" << State();
+            return {false, step.line, failure};
+        }
+    }
+    return {};
+}
+
+bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
+    const std::string& cmd = step.words[0];
+    auto arg = [&](size_t i) -> const std::string& { return step.words[i]; };
+    auto number = [&](size_t i, double& out) {
+        char* end = nullptr;
+        out = std::strtod(arg(i).c_str(), &end);
+        if (end == arg(i).c_str() || *end != '\0' || !std::isfinite(out) || out < 0) {
+            failure = "\"" + arg(i) + "\" is not a number";
+            return false;
+        }
+        return true;
+    };
+
+    if (cmd == "wait") {
+        double seconds;
+        if (!number(1, seconds)) return false;
+        const double until = Engine::Time::RealTime() + seconds;
+        while (Engine::Time::RealTime() < until) _world.Frame();
+        return true;
+    }
+    if (cmd == "frames") {
+        double n;
+        if (!number(1, n)) return false;
+        _world.RunFrames(static_cast<int>(n));
+        return true;
+    }
+    if (cmd == "click") {
+        Engine::GameObject* o = FindByPath(_world, arg(1));
+        if (!o) return failure = "no object at \"" + arg(1) + "\"", false;
+        auto* button = o->GetBehaviour<Engine::UI::Button>();
+        if (!button) return failure = "\"" + o->Path() + "\" has no button", false;
+        if (!button->Click()) return failure = "\"" + o->Path() + "\" is not active or not interactable", false;
+        return true;
+    }
+    if (cmd == "until") {
+        double timeout = 10;
+        if (step.words.size() == 4 && !number(3, timeout)) return false;
+        std::function<bool()> done;
+        if (arg(1) == "scene")
+            done = [&] { return ActiveSceneName(_world) == arg(2); };
+        else if (arg(1) == "panel")
+            done = [&] { return PanelOpen(arg(2)); };
+        else
+            return failure = "until takes \"scene\" or \"panel\"", false;
+        const double limit = Engine::Time::RealTime() + timeout;
+        while (!done()) {
+            if (Engine::Time::RealTime() >= limit)
+                return failure = arg(1) + " \"" + arg(2) + "\" not reached in " + arg(3 < step.words.size() ? 3 : 2), false;
+            _world.Frame();
+        }
+        return true;
+    }
+    if (cmd == "expect") {
+        const std::string& what = arg(1);
+        const size_t space = step.text.find(what) + what.size();
+        std::string value = step.text.substr(space);
+        value.erase(0, value.find_first_not_of(" \t"));
+        value.erase(value.find_last_not_of(" \t\r") + 1);
+        if (what == "scene") {
+            if (ActiveSceneName(_world) == value) return true;
+            return failure = "active scene is \"" + ActiveSceneName(_world) + "\", not \"" + value + "\"", false;
+        }
+        if (what == "loaded") {
+            if (_world.IsSceneLoaded(value)) return true;
+            return failure = "scene \"" + value + "\" is not loaded", false;
+        }
+        if (what == "panel" || what == "nopanel") {
+            if (PanelOpen(value) == (what == "panel")) return true;
+            return failure = "panel " + value + (what == "panel" ? " is not open" : " is open"), false;
+        }
+        if (what == "active" || what == "inactive") {
+            Engine::GameObject* o = FindByPath(_world, value);
+            if (!o) return failure = "no object at \"" + value + "\"", false;
+            if (o->ActiveInHierarchy() == (what == "active")) return true;
+            return failure = "\"" + o->Path() + "\" is " + (o->ActiveInHierarchy() ? "active" : "inactive"), false;
+        }
+        if (what == "timescale") {
+            double expected;
+            if (!number(2, expected)) return false;
+            if (std::fabs(Engine::Time::TimeScale() - expected) < 1e-6) return true;
+            return failure = "time scale is " + std::to_string(Engine::Time::TimeScale()), false;
+        }
+        return failure = "unknown expectation \"" + what + "\"", false;
+    }
+    if (cmd == "call") {
+        static const std::map<std::string, std::function<void()>> ops = {
+            {"GameFlowManager.RestartScene", [] { GameFlowManager::RestartScene(); }},
+            {"GameFlowManager.LoadMenu", [] { GameFlowManager::LoadMenu(); }},
+            {"PauseGame", [] { GameFlowManager::PauseGame(true); }},
+            {"ResumeGame", [] { GameFlowManager::PauseGame(false); }},
+        };
+        auto it = ops.find(arg(1));
+        if (it == ops.end()) return failure = "unknown operation \"" + arg(1) + "\"", false;
+        it->second();
+        return true;
+    }
+    if (cmd == "state") {
+        _out << State();
+        return true;
+    }
+    if (cmd == "dump") {
+        _out << _world.DumpTree(true);
+        return true;
+    }
+    if (cmd == "log") {
+        _out << step.text.substr(step.text.find("log") + 3) << "\n";
+        return true;
+    }
+    return failure = "unknown command", false;
+}
+
+}  // namespace Game

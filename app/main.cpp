@@ -1,0 +1,96 @@
+// The game program. Until the window arrives it runs headless: --headless, with a frame count or a script.
+#include "app/Boot.h"
+#include "app/Script.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void Usage() {
+    std::puts(
+        "usage: game [--headless] [--frames N] [--script FILE] [--fixed-clock] [--data-dir DIR] [--assets DIR]\n"
+        "  --headless     no window, no GPU, no sound card needed\n"
+        "  --frames N     run N frames, then quit\n"
+        "  --script FILE  run a script of scripted input (see app/Script.h); exit code 1 when a step fails\n"
+        "  --fixed-clock  every frame lasts exactly 1/60 s (deterministic)\n"
+        "  --data-dir DIR stored settings and log go here instead of the user's data folder");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Game::BootOptions options;
+    std::string script;
+    long frames = -1;
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--fixed-clock") {
+            options.fixedClock = true;
+        } else if (a == "--frames") {
+            const char* v = next();
+            char* end = nullptr;
+            frames = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end || frames < 0) return Usage(), 2;
+        } else if (a == "--script") {
+            const char* v = next();
+            if (!v) return Usage(), 2;
+            script = v;
+        } else if (a == "--data-dir") {
+            const char* v = next();
+            if (!v) return Usage(), 2;
+            options.dataDir = v;
+        } else if (a == "--assets") {
+            const char* v = next();
+            if (!v) return Usage(), 2;
+            options.assets = v;
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (!headless) Engine::Log::Info("No window yet: running headless");
+
+    Game::Booted booted = Game::Boot(options);
+    if (!booted.ok) return 1;
+    Engine::World& world = *booted.world;
+
+    if (!script.empty()) {
+        std::string text;
+        if (FILE* f = std::fopen(script.c_str(), "rb")) {
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+            std::fclose(f);
+        } else {
+            Engine::Log::Error("Script \"{}\" not found", script);
+            return 2;
+        }
+        std::vector<Game::ScriptStep> steps;
+        std::string error;
+        if (!Game::ScriptRunner::Parse(text, steps, error)) {
+            Engine::Log::Error("{}: {}", script, error);
+            return 2;
+        }
+        world.Frame();  // the first scene opens
+        Game::ScriptRunner runner(world, std::cout);
+        const Game::ScriptResult result = runner.Run(steps);
+        std::cout << (result.ok ? "script passed\n" : "script failed\n");
+        return result.ok ? 0 : 1;
+    }
+    world.RunFrames(static_cast<int>(frames < 0 ? 600 : frames));
+    Game::ScriptRunner runner(world, std::cout);
+    std::cout << runner.State();
+    return 0;
+}

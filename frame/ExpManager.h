@@ -1,0 +1,22 @@
+#pragma once
+// Experience per kill and the level-up sound. Lives beside the interface that shows experience.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+
+#include <any>
+
+class ExpManager : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(ExpManager, Engine::Behaviour)
+public:
+    int expPerEnemy = 100;
+    /// A plain multicast field the experience indicator adds itself to.
+    Engine::Event<> onExpChanged;
+    /// Raised on every level-up; the level-up sound plays from it until the audio manager exists.
+    Engine::Event<> LevelUpEvent;
+
+    void OnStart() override;
+    void HandleNextbotKilledEvent(std::any payload);
+    void HandleHumanKilledByPlayerNextbot(std::any payload);
+    void HandleExpChanged();
+    void LevelUp();
+};

@@ -1,0 +1,18 @@
+#pragma once
+// What panels and buttons call to pause, restart, go to the menu or load another scene.
+#include <string>
+
+class GameFlowManager {
+public:
+    static inline const std::string MenuSceneName = "Menu";
+
+    static void PauseGame(bool pause);
+    static void RestartScene();
+    static void LoadMenu();
+    static void LoadSandbox(const std::string& sceneName);
+    static void LoadScene(const std::string& sceneName);
+
+private:
+    /// Time scale back to 1, the loading panel up: every scene change starts so.
+    static void PrepareSceneChange();
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The battle panel: controls and indicators, configured per game mode when the mode is chosen.
+#include "engine/core/CallbackList.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "ui/PanelUI.h"
+
+class GamePanel : public PanelUI {
+    ENGINE_BEHAVIOUR(GamePanel, PanelUI)
+public:
+    Engine::Ref<Engine::GameObject> crosshair, weaponInfo, reloadBtn, jumpBtn, rpgAdBtn, grendaeLauncherBtn;
+    /// Raised on every sound toggle; the played monster flips its voice on it.
+    Engine::CallbackList<> OnNextbotSoundToggle;
+    Engine::Event<> NextbotSoundToggled;
+
+    void OnStart() override;
+    void HandleHumanGameMode();
+    void HandleNextbotGameMode();
+    void HandleToiletGameMode();
+    void ToggleNextbotSound();
+    bool IsNextbotSoundPlaying() const { return _isNextbotSoundPlaying; }
+
+private:
+    void ShowArmedControls(bool show);
+    void ShowSoundButton(bool show);
+
+    Engine::Ref<Engine::UI::Button> _nextbotSoundButton;
+    bool _isNextbotSoundPlaying = false;
+};

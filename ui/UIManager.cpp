@@ -1,0 +1,73 @@
+#include "ui/UIManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ReflectImpl.h"
+
+#include <algorithm>
+
+ENGINE_REGISTER(UIManager) {}
+
+void UIManager::OnCreate() {
+    Instance = this;
+    // Every panel below the manager, hidden ones included.
+    for (PanelUI* panel : GetGameObject().GetBehavioursInChildren<PanelUI>(true)) {
+        const Engine::TypeInfo* type = &panel->GetType();
+        if (_panels.count(type) && _panels[type]) {
+            Engine::Log::Error("UIManager: two panels of class {} (\"{}\" and \"{}\"); keeping the first",
+                               type->name, _panels[type]->GetGameObject().Path(), panel->GetGameObject().Path());
+            continue;
+        }
+        _panels[type] = panel;
+    }
+}
+
+PanelUI* UIManager::FindPanel(const Engine::TypeInfo& type) const {
+    auto it = _panels.find(&type);
+    PanelUI* panel = it == _panels.end() ? nullptr : it->second.Get();
+    if (!panel) Engine::Log::Error("UIManager: the interface has no panel of class {}", type.name);
+    return panel;
+}
+
+void UIManager::ShowPanel(PanelUI* panel) {
+    if (!panel) return;
+    if (!panel->IsSubPanel()) HideAllActivePanels();
+    AddActivePanel(panel);
+    panel->Show();
+}
+
+void UIManager::HideAllActivePanels() {
+    // The list itself stays as it is: a hidden full panel remains listed until it closes itself.
+    const std::vector<Engine::Ref<PanelUI>> snapshot = _activePanels;
+    for (const auto& ref : snapshot)
+        if (PanelUI* p = ref.Get()) p->HideInternal();
+}
+
+void UIManager::AddActivePanel(PanelUI* panel) {
+    if (std::none_of(_activePanels.begin(), _activePanels.end(), [&](const auto& r) { return r.Get() == panel; }))
+        _activePanels.emplace_back(panel);
+}
+
+void UIManager::RemoveActivePanel(PanelUI* panel) {
+    std::erase_if(_activePanels, [&](const auto& r) { return r.Get() == panel; });
+}
+
+std::vector<PanelUI*> UIManager::ActivePanels() const {
+    std::vector<PanelUI*> out;
+    for (const auto& r : _activePanels)
+        if (PanelUI* p = r.Get()) out.push_back(p);
+    return out;
+}
+
+void UIManager::ShowPanelDelayed(PanelUI* panel, float delaySec) {
+    _waitingPanel = panel;
+    StopAllRoutines();
+    StartRoutine(WaitAndShow(delaySec));
+}
+
+Engine::Routine UIManager::WaitAndShow(float delaySec) {
+    co_await Engine::WaitForSeconds{delaySec};
+    if (PanelUI* panel = _waitingPanel.Get()) {
+        ShowPanel(panel);
+        _waitingPanel.Reset();
+    }
+}

@@ -119,7 +119,14 @@ std::optional<MeshPoint> NavMesh::FindNearestPoint(const Vector3& position, cons
     const dtQueryFilter filter = Detail::MakeFilter(areas);
     const Nearest n = FindNearest(*_data, position, extents, filter);
     if (!n.ref) return std::nullopt;
-    return MeshPoint{Detail::Load(n.point), Detail::AreaOf(*_data->mesh, n.ref)};
+    // Detour matches the box against polygon bounds, so its answer may sit just outside the box.
+    const Vector3 found = Detail::Load(n.point);
+    const Vector3 offset = glm::abs(found - position);
+    constexpr float slack = 1e-3f;
+    if (offset.x > extents.x + slack || offset.y > extents.y + slack || offset.z > extents.z + slack) {
+        return std::nullopt;
+    }
+    return MeshPoint{found, Detail::AreaOf(*_data->mesh, n.ref)};
 }
 
 PathResult NavMesh::FindPath(const Vector3& start, const Vector3& end, AreaMask areas,

@@ -39,7 +39,8 @@ public:
     Vector3 BoundsMin() const;
     Vector3 BoundsMax() const;
 
-    /// The mesh point nearest to `position` inside the box `position ± extents`, on the given areas.
+    /// The mesh point nearest to `position`, on the given areas; found only inside the box
+    /// `position ± extents`.
     std::optional<MeshPoint> FindNearestPoint(const Vector3& position,
                                               const Vector3& extents = DefaultQueryExtents,
                                               AreaMask areas = AllAreas) const;

@@ -1,0 +1,87 @@
+#include "engine/render/Model.h"
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/render/Renderer.h"
+
+namespace Engine::Render {
+
+Matrix4 ModelNode::LocalMatrix() const {
+    return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(rotation) *
+           glm::scale(Matrix4(1.0f), scale);
+}
+
+Matrix4 Model::NodeMatrix(int node) const {
+    Matrix4 m(1.0f);
+    // Walk up the parents; the depth guard stops a malformed cycle.
+    for (int n = node, depth = 0; n >= 0 && n < static_cast<int>(nodes.size()) && depth < 1024; ++depth) {
+        m = nodes[static_cast<size_t>(n)].LocalMatrix() * m;
+        n = nodes[static_cast<size_t>(n)].parent;
+    }
+    return m;
+}
+
+int Model::FindNode(std::string_view name) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_view name) {
+    UploadedModel out;
+    for (size_t i = 0; i < model.images.size(); ++i)
+        out.textures.push_back(
+            renderer.CreateTexture(model.images[i], {}, std::string(name) + " image " + std::to_string(i)));
+    for (const ModelMaterial& m : model.materials) {
+        Material mat;
+        mat.color = m.baseColor;
+        if (m.baseColorImage >= 0 && m.baseColorImage < static_cast<int>(out.textures.size()))
+            mat.mainTexture = out.textures[static_cast<size_t>(m.baseColorImage)];
+        mat.blend = m.blend;
+        mat.alphaCutoff = m.alphaCutoff;
+        mat.doubleSided = m.doubleSided;
+        mat.lit = m.lit;
+        out.materials.push_back(mat);
+    }
+    for (const ModelMesh& mesh : model.meshes) {
+        std::vector<MeshHandle>& handles = out.meshes.emplace_back();
+        for (const ModelPrimitive& p : mesh.primitives)
+            handles.push_back(renderer.CreateMesh(p.mesh, std::string(name) + " " + mesh.name));
+    }
+    return out;
+}
+
+void ReleaseModel(Renderer& renderer, UploadedModel& uploaded) {
+    for (auto& list : uploaded.meshes)
+        for (MeshHandle h : list)
+            renderer.DestroyMesh(h);
+    for (TextureHandle t : uploaded.textures)
+        renderer.DestroyTexture(t);
+    uploaded = {};
+}
+
+void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& uploaded, const Matrix4& world,
+                       uint32_t layers) {
+    for (size_t n = 0; n < model.nodes.size(); ++n) {
+        const ModelNode& node = model.nodes[n];
+        if (node.mesh < 0 || node.mesh >= static_cast<int>(model.meshes.size()) ||
+            node.mesh >= static_cast<int>(uploaded.meshes.size()))
+            continue;
+        const Matrix4 matrix = world * model.NodeMatrix(static_cast<int>(n));
+        const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
+        const auto& handles = uploaded.meshes[static_cast<size_t>(node.mesh)];
+        for (size_t p = 0; p < mesh.primitives.size() && p < handles.size(); ++p) {
+            if (!handles[p]) continue;
+            MeshInstance instance;
+            instance.mesh = handles[p];
+            const int m = mesh.primitives[p].material;
+            if (m >= 0 && m < static_cast<int>(uploaded.materials.size()))
+                instance.material = uploaded.materials[static_cast<size_t>(m)];
+            instance.transform = matrix;
+            instance.layers = layers;
+            frame.meshes.push_back(instance);
+        }
+    }
+}
+
+}  // namespace Engine::Render

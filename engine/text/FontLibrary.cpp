@@ -220,6 +220,57 @@ int FontLibrary::AddDefaultFallbacks() {
     return added;
 }
 
+int FontLibrary::AddFallbacksCovering(std::u32string_view text) {
+    int added = 0;
+    for (const char32_t c : text) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;
+        if (Choose(c, 0, false).font.Valid() || CoveredByAnyLink(c)) continue;
+        if (std::binary_search(_uncovered.begin(), _uncovered.end(), c)) continue;
+        if (!_system) _system = std::make_unique<SystemFonts>();
+        FontId found;
+        if (FcConfig* config = _system->config) {
+            PatternPtr pattern(FcPatternCreate());
+            FcCharSet* charset = FcCharSetCreate();
+            FcCharSetAddChar(charset, c);
+            FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset);
+            FcCharSetDestroy(charset);
+            FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+            FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+            FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+            FcDefaultSubstitute(pattern.get());
+            FcResult result = FcResultNoMatch;
+            PatternPtr match(FcFontMatch(config, pattern.get(), &result));
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcCharSet* covered = nullptr;
+            if (match && FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch &&
+                FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &covered) == FcResultMatch &&
+                FcCharSetHasChar(covered, c)) {
+                FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+                found = LoadFile(reinterpret_cast<const char*>(file), index);
+            }
+        }
+        if (found.Valid() && HasGlyph(found, c)) {
+            Log::Info("Text: '{}' added to the font fallbacks for U+{:04X}", FamilyName(found),
+                      static_cast<uint32_t>(c));
+            AddFallback(FallbackFont{found, {}, {}});
+            ++added;
+        } else {
+            _uncovered.insert(std::upper_bound(_uncovered.begin(), _uncovered.end(), c), c);
+        }
+    }
+    return added;
+}
+
+bool FontLibrary::CoveredByAnyLink(char32_t c) const {
+    // A script-limited link counts: the character is drawn when it appears in that script.
+    for (const FallbackFont& link : _chain) {
+        if (HasGlyph(link.regular, c)) return true;
+    }
+    return false;
+}
+
 void FontLibrary::ClearFallbacks() {
     _chain.clear();
     _chainScripts.clear();

@@ -73,6 +73,10 @@ public:
     /// The chain for the installed system fonts: Arabic, Latin/Cyrillic/Greek, then Chinese.
     /// Families that are missing are skipped with an error each. Returns the number of links added.
     int AddDefaultFallbacks();
+    /// For each character of `text` that no link covers, asks fontconfig for an installed face that
+    /// does and appends it as a link. Characters nothing covers are remembered and not asked again.
+    /// Returns the number of links added.
+    int AddFallbacksCovering(std::u32string_view text);
     void ClearFallbacks();
     const std::vector<FallbackFont>& Fallbacks() const { return _chain; }
 
@@ -94,6 +98,7 @@ public:
 private:
     struct Face;
     const Face* Get(FontId font) const;
+    bool CoveredByAnyLink(char32_t c) const;
 
     struct FreeTypeLibrary;
     struct SystemFonts;
@@ -102,6 +107,7 @@ private:
     std::vector<std::unique_ptr<Face>> _faces;
     std::vector<FallbackFont> _chain;
     std::vector<std::vector<uint32_t>> _chainScripts;  // packed tags per link
+    std::vector<char32_t> _uncovered;                  // sorted; no installed face has these
 };
 
 }  // namespace Engine::Text

@@ -3,16 +3,22 @@
 namespace Engine::Text {
 
 TextSystem::TextSystem(const TextSystemOptions& options)
-    : _glyphs(options.atlasPageSize, options.atlasPadding) {
+    : _glyphs(options.atlasPageSize, options.atlasPadding), _discoverFallbacks(options.discoverFallbacks) {
     if (options.defaultFallbacks) _fonts.AddDefaultFallbacks();
 }
 
-TextLayout TextSystem::Layout(std::string_view utf8, const LayoutSettings& settings) {
-    return LayoutText(_fonts, &_glyphs, ParseRichText(utf8, settings.richText), settings);
+StyledText TextSystem::Prepare(std::string_view utf8, const LayoutSettings& settings) {
+    StyledText styled = ParseRichText(utf8, settings.richText);
+    if (_discoverFallbacks) _fonts.AddFallbacksCovering(styled.text);
+    return styled;
 }
 
-TextLayout TextSystem::Measure(std::string_view utf8, const LayoutSettings& settings) const {
-    return LayoutText(_fonts, nullptr, ParseRichText(utf8, settings.richText), settings);
+TextLayout TextSystem::Layout(std::string_view utf8, const LayoutSettings& settings) {
+    return LayoutText(_fonts, &_glyphs, Prepare(utf8, settings), settings);
+}
+
+TextLayout TextSystem::Measure(std::string_view utf8, const LayoutSettings& settings) {
+    return LayoutText(_fonts, nullptr, Prepare(utf8, settings), settings);
 }
 
 }  // namespace Engine::Text

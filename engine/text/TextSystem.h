@@ -14,7 +14,8 @@
 namespace Engine::Text {
 
 struct TextSystemOptions {
-    bool defaultFallbacks = true;  // load the installed system families into the fallback chain
+    bool defaultFallbacks = true;   // load the installed system families into the fallback chain
+    bool discoverFallbacks = true;  // characters the chain lacks pull in an installed face that has them
     int atlasPageSize = 1024;
     int atlasPadding = 1;
 };
@@ -27,7 +28,7 @@ public:
     /// Lays out UTF-8 text (tags parsed when settings.richText) and builds its quads.
     TextLayout Layout(std::string_view utf8, const LayoutSettings& settings);
     /// The same lines and size as Layout, without rasterising or building quads.
-    TextLayout Measure(std::string_view utf8, const LayoutSettings& settings) const;
+    TextLayout Measure(std::string_view utf8, const LayoutSettings& settings);
 
     FontLibrary& Fonts() { return _fonts; }
     const FontLibrary& Fonts() const { return _fonts; }
@@ -37,8 +38,11 @@ public:
     void MarkUploaded(int page) { _glyphs.Atlas().ClearDirty(page); }
 
 private:
+    StyledText Prepare(std::string_view utf8, const LayoutSettings& settings);
+
     FontLibrary _fonts;
     GlyphCache _glyphs;
+    bool _discoverFallbacks = true;
 };
 
 }  // namespace Engine::Text

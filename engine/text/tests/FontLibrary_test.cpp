@@ -80,6 +80,24 @@ TEST(FontLibrary, DefaultChainPicksAFaceForEveryScript) {
     EXPECT_FALSE(fonts.Choose(0xE000, Script("Latn"), false).font.Valid());  // private use: nobody
 }
 
+TEST(FontLibrary, DiscoversFacesForUncoveredCharacters) {
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.AddSystemFallback("DejaVu Sans"));
+    const uint32_t devanagari = Script("Deva");
+    ASSERT_FALSE(fonts.Choose(U'न', devanagari, false).font.Valid());
+    // Covered letters add nothing; one face serves the whole word.
+    EXPECT_EQ(fonts.AddFallbacksCovering(U"abc नमस्ते"), 1);
+    EXPECT_EQ(fonts.Fallbacks().size(), 2u);
+    for (char32_t c : std::u32string_view(U"नमस्ते"))
+        EXPECT_TRUE(fonts.Choose(c, devanagari, false).font.Valid());
+    EXPECT_EQ(fonts.AddFallbacksCovering(U"नमस्ते"), 0);
+    // Nothing installed covers a private-use character: no link, no error.
+    Log::Capture capture;
+    EXPECT_EQ(fonts.AddFallbacksCovering(U"\uE000\uE000"), 0);
+    EXPECT_EQ(fonts.Fallbacks().size(), 2u);
+    EXPECT_EQ(capture.Count(Log::Level::Error), 0u);
+}
+
 TEST(FontLibrary, LoadsAnExplicitFile) {
     FontLibrary fonts;
     const FontId font = fonts.LoadFile(kDejaVuFile);

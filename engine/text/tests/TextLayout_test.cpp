@@ -419,9 +419,20 @@ TEST_F(LayoutTest, AnExplicitFontFileDrawsTheText) {
         EXPECT_EQ(q.font, font);
 }
 
+TEST_F(LayoutTest, ScriptsOutsideTheChainFindAnInstalledFace) {
+    const TextLayout layout = text.Layout("Namaste नमस्ते", Settings());
+    EXPECT_EQ(layout.missingGlyphs, 0);
+    EXPECT_GT(layout.quads.size(), 10u);
+    TextSystemOptions options;
+    options.discoverFallbacks = false;
+    TextSystem fixed(options);
+    EXPECT_GT(fixed.Layout("Namaste नमस्ते", Settings()).missingGlyphs, 0);
+}
+
 TEST_F(LayoutTest, EmptyChainStillLaysOutLines) {
     TextSystemOptions options;
     options.defaultFallbacks = false;
+    options.discoverFallbacks = false;
     TextSystem none(options);
     const TextLayout layout = none.Layout("abc\nd", Settings());
     EXPECT_EQ(layout.lines.size(), 2u);

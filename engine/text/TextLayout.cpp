@@ -91,7 +91,8 @@ std::vector<LineSpan> BreakLines(const Prepared& p, int baseSize, float scale, f
         float width = 0;
         int i = paragraph.begin;
         while (i < paragraph.end) {
-            if (i > lineStart && p.breaks[static_cast<size_t>(i)]) lastBreak = i;
+            const auto at = static_cast<size_t>(i);
+            if (i > lineStart && p.breaks[at] && p.clusterStart[at]) lastBreak = i;
             const float w = advanceAt(i);
             const bool space = IsCollapsibleSpace(styled.text[static_cast<size_t>(i)]);
             if (!space && i > lineStart && p.clusterStart[static_cast<size_t>(i)] &&

@@ -177,7 +177,7 @@ std::uint8_t Crowd::Impl::FilterFor(AreaMask areas) {
                      DT_CROWD_MAX_QUERY_FILTER_TYPE, areas);
         return 0;
     }
-    *crowd->getEditableFilter(filterCount) = Detail::MakeFilter(areas);
+    if (dtQueryFilter* filter = crowd->getEditableFilter(filterCount)) *filter = Detail::MakeFilter(areas);
     filterMasks[static_cast<size_t>(filterCount)] = areas;
     return static_cast<std::uint8_t>(filterCount++);
 }
@@ -498,8 +498,8 @@ bool Crowd::IsStopped(AgentId agent) const {
 bool Crowd::SetDestination(AgentId agent, const Vector3& destination) {
     Impl& m = *_impl;
     Slot* s = m.Find(agent);
-    if (!s || !s->enabled) return false;
-    dtCrowdAgent* a = m.AgentOf(*s);
+    dtCrowdAgent* a = s && s->enabled ? m.AgentOf(*s) : nullptr;
+    if (!a) return false;
     s->destination = destination;
     s->hasDestination = true;
     const Snap target = m.SnapToMesh(destination, s->filter);
@@ -599,6 +599,7 @@ float Crowd::RemainingDistance(AgentId agent) const {
     if (status != PathStatus::Complete && status != PathStatus::Partial)
         return std::numeric_limits<float>::infinity();
     const dtCrowdAgent* a = m.AgentOf(*s);
+    if (!a) return std::numeric_limits<float>::infinity();
     std::array<float, RemainingPathMax * 3> points{};
     int pointCount = 0;
     if (dtStatusFailed(m.query->findStraightPath(a->npos, a->corridor.getTarget(), a->corridor.getPath(),

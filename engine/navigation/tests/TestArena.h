@@ -23,6 +23,29 @@ inline NavGeometry ArenaGeometry() {
     return g;
 }
 
+/// The arena with a few more obstacles: four pillars and a low wall.
+inline NavGeometry ObstacleArenaGeometry() {
+    NavGeometry g = ArenaGeometry();
+    for (float x : {-12.0f, 12.0f}) {
+        for (float z : {-12.0f, 12.0f})
+            g.AddBox({x, 1.5f, z}, {1.0f, 1.5f, 1.0f});
+    }
+    g.AddBox({0.0f, 0.5f, 17.0f}, {5.0f, 0.5f, 0.3f});
+    return g;
+}
+
+/// The arena with a 6 x 6 grid of 1 m pillars 7 m apart: many polygons, many ways round.
+inline NavGeometry PillarFieldGeometry() {
+    NavGeometry g = ArenaGeometry();
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const float x = -17.5f + 7.0f * static_cast<float>(i), z = -17.5f + 7.0f * static_cast<float>(j);
+            g.AddBox({x, 1.5f, z}, {0.5f, 1.5f, 0.5f});
+        }
+    }
+    return g;
+}
+
 inline BuildSettings ArenaSettings() {
     return {};
 }

@@ -554,8 +554,9 @@ bool Crowd::Warp(AgentId agent, const Vector3& position) {
     m.crowd->removeAgent(s->crowdIndex);
     const dtCrowdAgentParams params = m.DetourParams(*s);
     s->crowdIndex = m.crowd->addAgent(snap.point, &params);  // the slot just freed is always there
-    if (s->hasDestination && !s->destinationInvalid)
-        m.FullReplan(*s, m.SnapToMesh(s->destination, s->filter));
+    if (s->hasDestination && !s->destinationInvalid) {
+        if (const Snap target = m.SnapToMesh(s->destination, s->filter); target.ref) m.FullReplan(*s, target);
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ Booted Boot(const BootOptions& options) {
             char* end = nullptr;
             const long index = std::strtol(it.key().c_str(), &end, 10);
             if (*end || index <= 0 || index >= Engine::Layers::Count || !it.value().is_string()) {
-                Engine::Log::Error("project.json: layers.{}: expected a layer number 1..31 and a name", it.key());
+                Engine::Log::Error("project.json: layers.{}: expected a layer number 1..31 and a name",
+                                   it.key());
                 continue;
             }
             Engine::Layers::SetName(static_cast<int>(index), it.value().get<std::string>());

@@ -10,8 +10,8 @@
 namespace Game {
 
 struct BootOptions {
-    std::filesystem::path assets;    // empty: $GAME_ASSETS or the source tree's assets
-    std::filesystem::path dataDir;   // empty: the user's data folder (settings, log)
+    std::filesystem::path assets;   // empty: $GAME_ASSETS or the source tree's assets
+    std::filesystem::path dataDir;  // empty: the user's data folder (settings, log)
     bool fixedClock = false;
     bool openFirstScene = true;
 };

@@ -15,13 +15,14 @@ namespace Game {
 namespace {
 
 const std::map<std::string, size_t> kArity = {
-    {"wait", 1},  {"frames", 1}, {"click", 1}, {"until", 3}, {"expect", 2},
-    {"call", 1},  {"state", 0},  {"dump", 0},  {"log", 99},
+    {"wait", 1}, {"frames", 1}, {"click", 1}, {"until", 3}, {"expect", 2},
+    {"call", 1}, {"state", 0},  {"dump", 0},  {"log", 99},
 };
 
 void Visit(Engine::GameObject* o, const std::function<void(Engine::GameObject*)>& fn) {
     fn(o);
-    for (size_t i = 0; i < o->ChildCount(); ++i) Visit(o->Child(i), fn);
+    for (size_t i = 0; i < o->ChildCount(); ++i)
+        Visit(o->Child(i), fn);
 }
 
 bool PanelOpen(const std::string& className) {
@@ -32,7 +33,9 @@ bool PanelOpen(const std::string& className) {
     return false;
 }
 
-std::string ActiveSceneName(const Engine::World& w) { return w.ActiveScene() ? w.ActiveScene()->Name() : "(none)"; }
+std::string ActiveSceneName(const Engine::World& w) {
+    return w.ActiveScene() ? w.ActiveScene()->Name() : "(none)";
+}
 
 }  // namespace
 
@@ -43,7 +46,8 @@ Engine::GameObject* FindByPath(const Engine::World& world, const std::string& pa
             Visit(s->Root(i), [&](Engine::GameObject* o) {
                 if (found) return;
                 const std::string p = o->Path();
-                if (p == path || (p.size() > path.size() && p.ends_with(path) && p[p.size() - path.size() - 1] == '/'))
+                if (p == path ||
+                    (p.size() > path.size() && p.ends_with(path) && p[p.size() - path.size() - 1] == '/'))
                     found = o;
             });
     return found;
@@ -60,7 +64,8 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
         ScriptStep step;
         step.line = number;
         step.text = line;
-        for (std::string w; words >> w;) step.words.push_back(w);
+        for (std::string w; words >> w;)
+            step.words.push_back(w);
         if (step.words.empty()) continue;
         auto it = kArity.find(step.words[0]);
         if (it == kArity.end()) {
@@ -82,7 +87,8 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
 std::string ScriptRunner::State() const {
     std::ostringstream s;
     s << "active scene: " << ActiveSceneName(_world) << "\nloaded scenes:";
-    for (Engine::Scene* sc : _world.Scenes()) s << " " << sc->Name();
+    for (Engine::Scene* sc : _world.Scenes())
+        s << " " << sc->Name();
     s << "\nopen panels:";
     if (UIManager* ui = UIManager::Instance.Get())
         for (PanelUI* p : ui->ActivePanels())
@@ -120,7 +126,8 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         double seconds;
         if (!number(1, seconds)) return false;
         const double until = Engine::Time::RealTime() + seconds;
-        while (Engine::Time::RealTime() < until) _world.Frame();
+        while (Engine::Time::RealTime() < until)
+            _world.Frame();
         return true;
     }
     if (cmd == "frames") {
@@ -134,7 +141,8 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         if (!o) return failure = "no object at \"" + arg(1) + "\"", false;
         auto* button = o->GetBehaviour<Engine::UI::Button>();
         if (!button) return failure = "\"" + o->Path() + "\" has no button", false;
-        if (!button->Click()) return failure = "\"" + o->Path() + "\" is not active or not interactable", false;
+        if (!button->Click())
+            return failure = "\"" + o->Path() + "\" is not active or not interactable", false;
         return true;
     }
     if (cmd == "until") {
@@ -150,7 +158,9 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         const double limit = Engine::Time::RealTime() + timeout;
         while (!done()) {
             if (Engine::Time::RealTime() >= limit)
-                return failure = arg(1) + " \"" + arg(2) + "\" not reached in " + arg(3 < step.words.size() ? 3 : 2), false;
+                return failure = arg(1) + " \"" + arg(2) + "\" not reached in " +
+                                 arg(3 < step.words.size() ? 3 : 2),
+                       false;
             _world.Frame();
         }
         return true;
@@ -163,7 +173,8 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         value.erase(value.find_last_not_of(" \t\r") + 1);
         if (what == "scene") {
             if (ActiveSceneName(_world) == value) return true;
-            return failure = "active scene is \"" + ActiveSceneName(_world) + "\", not \"" + value + "\"", false;
+            return failure = "active scene is \"" + ActiveSceneName(_world) + "\", not \"" + value + "\"",
+                   false;
         }
         if (what == "loaded") {
             if (_world.IsSceneLoaded(value)) return true;
@@ -177,7 +188,8 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
             Engine::GameObject* o = FindByPath(_world, value);
             if (!o) return failure = "no object at \"" + value + "\"", false;
             if (o->ActiveInHierarchy() == (what == "active")) return true;
-            return failure = "\"" + o->Path() + "\" is " + (o->ActiveInHierarchy() ? "active" : "inactive"), false;
+            return failure = "\"" + o->Path() + "\" is " + (o->ActiveInHierarchy() ? "active" : "inactive"),
+                   false;
         }
         if (what == "timescale") {
             double expected;

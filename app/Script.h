@@ -12,10 +12,10 @@
 //   expect nopanel LoadingPanel  that panel is not open
 //   expect active <path>         that object is active in the hierarchy (also: expect inactive <path>)
 //   expect timescale 1
-//   call <operation>             GameFlowManager.RestartScene | GameFlowManager.LoadMenu | PauseGame | ResumeGame
-//   state                        print the active scene, the loaded scenes, the open panels and the time scale
-//   dump                         print the scene tree with every authored field
-//   log <text>                   print a line
+//   call <operation>             GameFlowManager.RestartScene | GameFlowManager.LoadMenu | PauseGame |
+//   ResumeGame state                        print the active scene, the loaded scenes, the open panels and
+//   the time scale dump                         print the scene tree with every authored field log <text>
+//   print a line
 #include "engine/core/World.h"
 
 #include <iosfwd>

@@ -13,7 +13,8 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: game [--headless] [--frames N] [--script FILE] [--fixed-clock] [--data-dir DIR] [--assets DIR]\n"
+        "usage: game [--headless] [--frames N] [--script FILE] [--fixed-clock] [--data-dir DIR] [--assets "
+        "DIR]\n"
         "  --headless     no window, no GPU, no sound card needed\n"
         "  --frames N     run N frames, then quit\n"
         "  --script FILE  run a script of scripted input (see app/Script.h); exit code 1 when a step fails\n"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
         std::string text;
         if (FILE* f = std::fopen(script.c_str(), "rb")) {
             char buf[4096];
-            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+                text.append(buf, n);
             std::fclose(f);
         } else {
             Engine::Log::Error("Script \"{}\" not found", script);

@@ -10,14 +10,22 @@ ENGINE_REGISTER(ExpManager) {
         .Method("HandleExpChanged", &ExpManager::HandleExpChanged);
 }
 
-void ExpManager::OnStart() { PlayerData::LevelChangedEvent.Subscribe<&ExpManager::LevelUp>(this); }
+void ExpManager::OnStart() {
+    PlayerData::LevelChangedEvent.Subscribe<&ExpManager::LevelUp>(this);
+}
 
-void ExpManager::HandleNextbotKilledEvent(std::any) { HandleExpChanged(); }
-void ExpManager::HandleHumanKilledByPlayerNextbot(std::any) { HandleExpChanged(); }
+void ExpManager::HandleNextbotKilledEvent(std::any) {
+    HandleExpChanged();
+}
+void ExpManager::HandleHumanKilledByPlayerNextbot(std::any) {
+    HandleExpChanged();
+}
 
 void ExpManager::HandleExpChanged() {
     PlayerData::SetExperience(PlayerData::Experience() + expPerEnemy);
     if (onExpChanged.HasSubscribers()) onExpChanged.Raise();
 }
 
-void ExpManager::LevelUp() { LevelUpEvent.Raise(); }
+void ExpManager::LevelUp() {
+    LevelUpEvent.Raise();
+}

@@ -4,7 +4,9 @@
 #include "frame/SceneLoader.h"
 #include "ui/UIManager.h"
 
-void GameFlowManager::PauseGame(bool pause) { Engine::Time::SetTimeScale(pause ? 0.0f : 1.0f); }
+void GameFlowManager::PauseGame(bool pause) {
+    Engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
+}
 
 void GameFlowManager::PrepareSceneChange() {
     Engine::Time::SetTimeScale(1.0f);
@@ -21,7 +23,9 @@ void GameFlowManager::LoadMenu() {
     SceneLoader::LoadScene(MenuSceneName, false);
 }
 
-void GameFlowManager::LoadSandbox(const std::string& sceneName) { LoadScene(sceneName); }
+void GameFlowManager::LoadSandbox(const std::string& sceneName) {
+    LoadScene(sceneName);
+}
 
 void GameFlowManager::LoadScene(const std::string& sceneName) {
     PrepareSceneChange();

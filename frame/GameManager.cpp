@@ -21,7 +21,9 @@ void GameManager::OnStart() {
     HandleGameMode();
 }
 
-void GameManager::OnFrame() { Engine::Cursor::SetLockState(Engine::Cursor::LockState::None); }
+void GameManager::OnFrame() {
+    Engine::Cursor::SetLockState(Engine::Cursor::LockState::None);
+}
 
 void GameManager::OnServicesReady() {
     if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<GamePanel>();
@@ -32,9 +34,12 @@ void GameManager::Apply(const ModeSetup& s) {
         if (Engine::GameObject* o = ref->Get()) o->SetActive(active);
     };
     set(s.shown, true);
-    for (auto* r : s.hidden) set(r, false);
-    for (auto* r : s.spawnersOn) set(r, true);
-    for (auto* r : s.spawnersOff) set(r, false);
+    for (auto* r : s.hidden)
+        set(r, false);
+    for (auto* r : s.spawnersOn)
+        set(r, true);
+    for (auto* r : s.spawnersOff)
+        set(r, false);
 }
 
 void GameManager::HandleGameMode() {
@@ -51,11 +56,15 @@ void GameManager::HandleGameMode() {
             break;
         }
         case GameMode::NEXTBOT:
-            Apply({&playerNextbot, {&playerController, &playerToilet}, {&humanSpawner, &nextbotSpawner},
+            Apply({&playerNextbot,
+                   {&playerController, &playerToilet},
+                   {&humanSpawner, &nextbotSpawner},
                    {&agentSpawner, &toiletsSpawner}});
             break;
         case GameMode::TOILETS:
-            Apply({&playerToilet, {&playerController, &playerNextbot}, {&agentSpawner, &toiletsSpawner},
+            Apply({&playerToilet,
+                   {&playerController, &playerNextbot},
+                   {&agentSpawner, &toiletsSpawner},
                    {&humanSpawner, &nextbotSpawner}});
             break;
     }

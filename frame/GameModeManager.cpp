@@ -8,7 +8,8 @@
 ENGINE_ENUM(GameMode, {{"HUMAN", 0}, {"NEXTBOT", 1}, {"AGENTS", 2}, {"TOILETS", 3}})
 
 ENGINE_REGISTER(GameModeManager) {
-    t.Field("gameMode", &GameModeManager::gameMode).Field("chosenLevelName", &GameModeManager::chosenLevelName);
+    t.Field("gameMode", &GameModeManager::gameMode)
+        .Field("chosenLevelName", &GameModeManager::chosenLevelName);
     t.Method("SetHumanGameMode", &GameModeManager::SetHumanGameMode)
         .Method("SetNextbotGameMode", &GameModeManager::SetNextbotGameMode)
         .Method("SetAgentsGameMode", &GameModeManager::SetAgentsGameMode)
@@ -40,9 +41,15 @@ void GameModeManager::HandleGameMode() {
     if (!panel) return;
     switch (gameMode) {
         case GameMode::HUMAN:
-        case GameMode::AGENTS: panel->HandleHumanGameMode(); break;
-        case GameMode::NEXTBOT: panel->HandleNextbotGameMode(); break;
-        case GameMode::TOILETS: panel->HandleToiletGameMode(); break;
+        case GameMode::AGENTS:
+            panel->HandleHumanGameMode();
+            break;
+        case GameMode::NEXTBOT:
+            panel->HandleNextbotGameMode();
+            break;
+        case GameMode::TOILETS:
+            panel->HandleToiletGameMode();
+            break;
     }
 }
 

@@ -9,7 +9,8 @@ ENGINE_REGISTER(MySceneManager) {}
 void MySceneManager::OnStart() {
     ServicesLoader* loader = ServicesLoader::Instance.Get();
     if (!loader) {
-        Engine::Log::Error("Scene manager on \"{}\" found no ServicesLoader in its scene", GetGameObject().Name());
+        Engine::Log::Error("Scene manager on \"{}\" found no ServicesLoader in its scene",
+                           GetGameObject().Name());
         return;
     }
     if (loader->IsServicesReady())

@@ -15,54 +15,100 @@ void WriteInt(std::string_view key, int value) {
 }
 
 // Integer flags are true only when exactly 1.
-bool ReadFlag(std::string_view key) { return Settings::GetInt(key, 0) == 1; }
+bool ReadFlag(std::string_view key) {
+    return Settings::GetInt(key, 0) == 1;
+}
 
 }  // namespace
 
-int PlayerData::Money() { return Settings::GetInt("Money", 0); }
-int PlayerData::MaxScore() { return Settings::GetInt("MaxScore", 0); }
-void PlayerData::SetMaxScore(int value) { WriteInt("MaxScore", value); }
+int PlayerData::Money() {
+    return Settings::GetInt("Money", 0);
+}
+int PlayerData::MaxScore() {
+    return Settings::GetInt("MaxScore", 0);
+}
+void PlayerData::SetMaxScore(int value) {
+    WriteInt("MaxScore", value);
+}
 
-float PlayerData::LookSense() { return Settings::GetFloat("LookSense", 1.0f); }
+float PlayerData::LookSense() {
+    return Settings::GetFloat("LookSense", 1.0f);
+}
 void PlayerData::SetLookSense(float value) {
     Settings::SetFloat("LookSense", std::clamp(value, 0.3f, 3.0f));
     Settings::Save();
 }
 
-bool PlayerData::IsLanguageSelected() { return ReadFlag("IsLanguageSelected"); }
-int PlayerData::Language() { return Settings::GetInt("Language", 10); }
+bool PlayerData::IsLanguageSelected() {
+    return ReadFlag("IsLanguageSelected");
+}
+int PlayerData::Language() {
+    return Settings::GetInt("Language", 10);
+}
 
-int PlayerData::ExpLevel() { return Settings::GetInt("ExpLevel", 0); }
+int PlayerData::ExpLevel() {
+    return Settings::GetInt("ExpLevel", 0);
+}
 void PlayerData::SetExpLevel(int value) {
     WriteInt("ExpLevel", value);
     LevelChangedEvent.Raise();
 }
 
-int PlayerData::Experience() { return Settings::GetInt("Experience", 0); }
+int PlayerData::Experience() {
+    return Settings::GetInt("Experience", 0);
+}
 void PlayerData::SetExperience(int value) {
     WriteInt("Experience", value);
     CheckLevelUp(value);
     ExpChangedEvent.Raise();
 }
 
-int PlayerData::LastChosenNextbot() { return Settings::GetInt("LastNextbot", 0); }
-void PlayerData::SetLastChosenNextbot(int value) { WriteInt("LastNextbot", value); }
+int PlayerData::LastChosenNextbot() {
+    return Settings::GetInt("LastNextbot", 0);
+}
+void PlayerData::SetLastChosenNextbot(int value) {
+    WriteInt("LastNextbot", value);
+}
 
-int PlayerData::UnlockAgentModeAdsCounter() { return Settings::GetInt("vortlek_unlock_ads_counter", 0); }
-void PlayerData::SetUnlockAgentModeAdsCounter(int value) { WriteInt("vortlek_unlock_ads_counter", value); }
-int PlayerData::UnlockToiletModeAdsCounter() { return Settings::GetInt("toilet_mode_unlock_ads_counter", 0); }
-void PlayerData::SetUnlockToiletModeAdsCounter(int value) { WriteInt("toilet_mode_unlock_ads_counter", value); }
+int PlayerData::UnlockAgentModeAdsCounter() {
+    return Settings::GetInt("vortlek_unlock_ads_counter", 0);
+}
+void PlayerData::SetUnlockAgentModeAdsCounter(int value) {
+    WriteInt("vortlek_unlock_ads_counter", value);
+}
+int PlayerData::UnlockToiletModeAdsCounter() {
+    return Settings::GetInt("toilet_mode_unlock_ads_counter", 0);
+}
+void PlayerData::SetUnlockToiletModeAdsCounter(int value) {
+    WriteInt("toilet_mode_unlock_ads_counter", value);
+}
 
-bool PlayerData::IsItemBought(std::string_view itemId) { return ReadFlag("IsBought_" + std::string(itemId)); }
-void PlayerData::SetItemBought(std::string_view itemId) { WriteInt("IsBought_" + std::string(itemId), 1); }
+bool PlayerData::IsItemBought(std::string_view itemId) {
+    return ReadFlag("IsBought_" + std::string(itemId));
+}
+void PlayerData::SetItemBought(std::string_view itemId) {
+    WriteInt("IsBought_" + std::string(itemId), 1);
+}
 
-bool PlayerData::IsRemoveAllWandMeButtonUsed() { return ReadFlag("IsRemoveAllWandMeButtonUsed"); }
-void PlayerData::SetRemoveAllWandMeButtonUsed(bool value) { WriteInt("IsRemoveAllWandMeButtonUsed", value ? 1 : 0); }
-bool PlayerData::IsSpawnMenuTutorialDone() { return ReadFlag("IsSpawnMenuTutorialDone"); }
-void PlayerData::SetSpawnMenuTutorialDone(bool value) { WriteInt("IsSpawnMenuTutorialDone", value ? 1 : 0); }
+bool PlayerData::IsRemoveAllWandMeButtonUsed() {
+    return ReadFlag("IsRemoveAllWandMeButtonUsed");
+}
+void PlayerData::SetRemoveAllWandMeButtonUsed(bool value) {
+    WriteInt("IsRemoveAllWandMeButtonUsed", value ? 1 : 0);
+}
+bool PlayerData::IsSpawnMenuTutorialDone() {
+    return ReadFlag("IsSpawnMenuTutorialDone");
+}
+void PlayerData::SetSpawnMenuTutorialDone(bool value) {
+    WriteInt("IsSpawnMenuTutorialDone", value ? 1 : 0);
+}
 
-int PlayerData::LastCompleteStoryLevel() { return Settings::GetInt("LastCompleteStoryLevel", -1); }
-void PlayerData::SetLastCompleteStoryLevel(int value) { WriteInt("LastCompleteStoryLevel", value); }
+int PlayerData::LastCompleteStoryLevel() {
+    return Settings::GetInt("LastCompleteStoryLevel", -1);
+}
+void PlayerData::SetLastCompleteStoryLevel(int value) {
+    WriteInt("LastCompleteStoryLevel", value);
+}
 
 int PlayerData::CurrentLevelExp() {
     // Integer product, to float, times 0.2f, rounded to nearest with ties to even.

@@ -14,12 +14,20 @@ ENGINE_REGISTER(ScoreCounter) {
         .Method("HandleGameOverEvent", &ScoreCounter::HandleGameOverEvent);
 }
 
-int ScoreCounter::Score() const { return static_cast<int>(std::ceil(_score)); }
+int ScoreCounter::Score() const {
+    return static_cast<int>(std::ceil(_score));
+}
 
 void ScoreCounter::OnFrame() {
     if (_isActive) _score += _scoreGainPerSec * Engine::Time::DeltaTime();
 }
 
-void ScoreCounter::HandleNextbotKilledEvent(std::any) { _score += static_cast<float>(_scoreGainPerKill); }
-void ScoreCounter::HandleHumanKilledByPlayerEvent() { _score += static_cast<float>(_scoreGainPerHumanKill); }
-void ScoreCounter::HandleGameOverEvent(std::any) { _isActive = false; }
+void ScoreCounter::HandleNextbotKilledEvent(std::any) {
+    _score += static_cast<float>(_scoreGainPerKill);
+}
+void ScoreCounter::HandleHumanKilledByPlayerEvent() {
+    _score += static_cast<float>(_scoreGainPerHumanKill);
+}
+void ScoreCounter::HandleGameOverEvent(std::any) {
+    _isActive = false;
+}

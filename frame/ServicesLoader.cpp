@@ -11,7 +11,9 @@ void ServicesLoader::OnCreate() {
     _isServicesReady = SceneLoader::LoadServiceScene();
 }
 
-void ServicesLoader::OnDestroy() { SceneLoader::SceneLoadedEvent.Unsubscribe<&ServicesLoader::OnSceneLoaded>(this); }
+void ServicesLoader::OnDestroy() {
+    SceneLoader::SceneLoadedEvent.Unsubscribe<&ServicesLoader::OnSceneLoaded>(this);
+}
 
 void ServicesLoader::OnSceneLoaded(const std::string& sceneName) {
     if (sceneName != SceneLoader::ServiceSceneName) return;

@@ -2,13 +2,13 @@
 
 #include "engine/core/Assets.h"
 #include "engine/settings/Settings.h"
-#include "frame/events/EventInfo.h"
 #include "frame/PlayerData.h"
 #include "frame/SceneLoader.h"
+#include "frame/events/EventInfo.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 namespace GameTest {
 

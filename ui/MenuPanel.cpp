@@ -30,9 +30,15 @@ void ChooseMode() {
 
 }  // namespace
 
-void MenuPanel::HumansVsNextbots() { ChooseMode<&GameModeManager::SetHumanGameMode>(); }
-void MenuPanel::AgentsVsToilets() { ChooseMode<&GameModeManager::SetAgentsGameMode>(); }
-void MenuPanel::ToiletsVsAgents() { ChooseMode<&GameModeManager::SetToiletsGameMode>(); }
+void MenuPanel::HumansVsNextbots() {
+    ChooseMode<&GameModeManager::SetHumanGameMode>();
+}
+void MenuPanel::AgentsVsToilets() {
+    ChooseMode<&GameModeManager::SetAgentsGameMode>();
+}
+void MenuPanel::ToiletsVsAgents() {
+    ChooseMode<&GameModeManager::SetToiletsGameMode>();
+}
 
 void LevelsPanel::SetLevel(std::string levelName) {
     if (GameModeManager* modes = GameModeManager::Instance.Get()) modes->SetLevelName(std::move(levelName));

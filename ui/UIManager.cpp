@@ -14,7 +14,8 @@ void UIManager::OnCreate() {
         const Engine::TypeInfo* type = &panel->GetType();
         if (_panels.count(type) && _panels[type]) {
             Engine::Log::Error("UIManager: two panels of class {} (\"{}\" and \"{}\"); keeping the first",
-                               type->name, _panels[type]->GetGameObject().Path(), panel->GetGameObject().Path());
+                               type->name, _panels[type]->GetGameObject().Path(),
+                               panel->GetGameObject().Path());
             continue;
         }
         _panels[type] = panel;
@@ -43,7 +44,8 @@ void UIManager::HideAllActivePanels() {
 }
 
 void UIManager::AddActivePanel(PanelUI* panel) {
-    if (std::none_of(_activePanels.begin(), _activePanels.end(), [&](const auto& r) { return r.Get() == panel; }))
+    if (std::none_of(_activePanels.begin(), _activePanels.end(),
+                     [&](const auto& r) { return r.Get() == panel; }))
         _activePanels.emplace_back(panel);
 }
 

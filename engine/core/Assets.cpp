@@ -46,8 +46,12 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-void SetRoot(const std::filesystem::path& root) { RootPath() = root; }
-const std::filesystem::path& Root() { return RootPath(); }
+void SetRoot(const std::filesystem::path& root) {
+    RootPath() = root;
+}
+const std::filesystem::path& Root() {
+    return RootPath();
+}
 
 std::optional<std::filesystem::path> Resolve(std::string_view relative) {
     const std::filesystem::path p(relative);
@@ -79,7 +83,8 @@ DataAsset* LoadAsset(std::string_view relative, const TypeInfo& expected, std::s
     auto& cache = AssetCache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (!it->second->GetType().IsA(expected)) {
-            SetError(error, "asset \"" + key + "\" is a " + it->second->GetType().name + ", not a " + expected.name);
+            SetError(error,
+                     "asset \"" + key + "\" is a " + it->second->GetType().name + ", not a " + expected.name);
             return nullptr;
         }
         return it->second.get();

@@ -1,5 +1,6 @@
 #pragma once
-// An operation that finishes in a later frame (scene loads, web requests). Completion runs on the main thread.
+// An operation that finishes in a later frame (scene loads, web requests). Completion runs on the main
+// thread.
 #include "engine/core/Event.h"
 
 #include <string>

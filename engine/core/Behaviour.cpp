@@ -11,10 +11,13 @@ ENGINE_REGISTER(Engine::DataAsset) {}
 namespace Engine {
 
 Behaviour::~Behaviour() {
-    for (auto& r : _routines) r->Stop();
+    for (auto& r : _routines)
+        r->Stop();
 }
 
-Transform& Behaviour::GetTransform() const { return _owner->GetTransform(); }
+Transform& Behaviour::GetTransform() const {
+    return _owner->GetTransform();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -29,9 +32,15 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 // The base versions mark the tick unused so the world stops calling it for this class.
-void Behaviour::OnFrame() { _unusedTicks |= 1u << static_cast<int>(Tick::Frame); }
-void Behaviour::OnAfterFrame() { _unusedTicks |= 1u << static_cast<int>(Tick::AfterFrame); }
-void Behaviour::OnPhysicsStep() { _unusedTicks |= 1u << static_cast<int>(Tick::PhysicsStep); }
+void Behaviour::OnFrame() {
+    _unusedTicks |= 1u << static_cast<int>(Tick::Frame);
+}
+void Behaviour::OnAfterFrame() {
+    _unusedTicks |= 1u << static_cast<int>(Tick::AfterFrame);
+}
+void Behaviour::OnPhysicsStep() {
+    _unusedTicks |= 1u << static_cast<int>(Tick::PhysicsStep);
+}
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
@@ -60,7 +69,8 @@ void Behaviour::StopAllRoutines() {
     // Stop may finish a routine's frame, whose locals may start or stop other routines: work on a copy.
     auto routines = std::move(_routines);
     _routines.clear();
-    for (auto& r : routines) r->Stop();
+    for (auto& r : routines)
+        r->Stop();
 }
 
 }  // namespace Engine

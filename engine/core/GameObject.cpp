@@ -44,7 +44,8 @@ bool GameObject::SetLayer(std::string_view layerName) {
 
 Scene* GameObject::GetScene() const {
     const GameObject* root = this;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     return root->_scene;
 }
 
@@ -83,13 +84,15 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (next == o->_activeInHierarchy) return;
         o->_activeInHierarchy = next;
         changed.push_back(o);
-        for (auto& c : o->_children) self(self, c.get(), next);
+        for (auto& c : o->_children)
+            self(self, c.get(), next);
     };
     flip(flip, this, parentActive);
 
     std::vector<Ref<Behaviour>> pending;
     for (GameObject* o : changed)
-        for (auto& b : o->_behaviours) pending.emplace_back(b.get());
+        for (auto& b : o->_behaviours)
+            pending.emplace_back(b.get());
 
     for (Ref<Behaviour>& ref : pending) {
         Behaviour* b = ref.Get();

@@ -116,7 +116,8 @@ private:
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& b : _behaviours)
             if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
-        for (const auto& c : _children) c->CollectInChildren<T>(out, includeInactive);
+        for (const auto& c : _children)
+            c->CollectInChildren<T>(out, includeInactive);
     }
 
     std::string _name;

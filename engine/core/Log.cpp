@@ -22,9 +22,12 @@ Sinks& GetSinks() {
 
 const char* Prefix(Level level) {
     switch (level) {
-        case Level::Info: return "[info] ";
-        case Level::Warning: return "[warning] ";
-        case Level::Error: return "[error] ";
+        case Level::Info:
+            return "[info] ";
+        case Level::Warning:
+            return "[warning] ";
+        case Level::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -43,7 +46,8 @@ void Write(Level level, std::string_view text) {
         s.file << Prefix(level) << text << '\n';
         s.file.flush();
     }
-    for (Capture* c : s.captures) c->_lines.push_back({level, std::string(text)});
+    for (Capture* c : s.captures)
+        c->_lines.push_back({level, std::string(text)});
 }
 
 void SetFile(const std::filesystem::path& file) {

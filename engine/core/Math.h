@@ -26,9 +26,15 @@ namespace Math {
 inline constexpr float Deg2Rad = 0.017453292519943295f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
 
-inline Vector3 Forward() { return {0, 0, 1}; }
-inline Vector3 Up() { return {0, 1, 0}; }
-inline Vector3 Right() { return {1, 0, 0}; }
+inline Vector3 Forward() {
+    return {0, 0, 1};
+}
+inline Vector3 Up() {
+    return {0, 1, 0};
+}
+inline Vector3 Right() {
+    return {1, 0, 0};
+}
 
 /// Rotation from Euler angles in degrees (Z first, then X, then Y).
 Quaternion Euler(const Vector3& degrees);

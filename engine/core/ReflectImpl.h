@@ -128,7 +128,8 @@ struct FieldIO {
             float n[4] = {0, 0, 0, 0};
             if (!Detail::ReadNumbers(j, n, T::length()))
                 return c.Fail("expected an array of " + std::to_string(T::length()) + " numbers");
-            for (int i = 0; i < T::length(); ++i) v[i] = n[i];
+            for (int i = 0; i < T::length(); ++i)
+                v[i] = n[i];
         } else if constexpr (std::is_same_v<T, Quaternion>) {
             float n[4] = {0, 0, 0, 0};
             if (Detail::ReadNumbers(j, n, 3))
@@ -184,7 +185,8 @@ struct FieldIO {
             if (!v) return c.Fail(err);
         } else if constexpr (IsCallbackList<T>::value) {
             std::type_index arg = typeid(void);
-            if constexpr (IsCallbackList<T>::hasArg) arg = typeid(std::decay_t<typename IsCallbackList<T>::Arg>);
+            if constexpr (IsCallbackList<T>::hasArg)
+                arg = typeid(std::decay_t<typename IsCallbackList<T>::Arg>);
             return Detail::LoadCallbackEntries(j, v.entries, c, arg);
         } else if constexpr (IsRecord<T>::value) {
             return Detail::LoadRecordFields(T::StaticType(), &v, j, c);
@@ -199,10 +201,12 @@ struct FieldIO {
             d = T(c.Remap(s.Get()));
         } else if constexpr (IsVector<T>::value) {
             d.resize(s.size());
-            for (size_t i = 0; i < s.size(); ++i) FieldIO<typename IsVector<T>::Element>::Copy(s[i], d[i], c);
+            for (size_t i = 0; i < s.size(); ++i)
+                FieldIO<typename IsVector<T>::Element>::Copy(s[i], d[i], c);
         } else if constexpr (IsCallbackList<T>::value) {
             d = s;
-            for (CallbackEntry& e : d.entries) e.target = Ref<Object>(c.Remap(e.target.Get()));
+            for (CallbackEntry& e : d.entries)
+                e.target = Ref<Object>(c.Remap(e.target.Get()));
         } else if constexpr (IsRecord<T>::value) {
             Detail::CopyFields(T::StaticType(), &s, &d, c);
         } else {
@@ -218,7 +222,8 @@ struct FieldIO {
         } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
                              std::is_same_v<T, Vector4>) {
             Json a = Json::array();
-            for (int i = 0; i < T::length(); ++i) a.push_back(v[i]);
+            for (int i = 0; i < T::length(); ++i)
+                a.push_back(v[i]);
             return a;
         } else if constexpr (std::is_same_v<T, Quaternion>) {
             const Vector3 e = Math::ToEuler(v);
@@ -227,7 +232,8 @@ struct FieldIO {
             return Json::array({v.r, v.g, v.b, v.a});
         } else if constexpr (IsVector<T>::value) {
             Json a = Json::array();
-            for (const auto& e : v) a.push_back(FieldIO<typename IsVector<T>::Element>::Dump(e));
+            for (const auto& e : v)
+                a.push_back(FieldIO<typename IsVector<T>::Element>::Dump(e));
             return a;
         } else if constexpr (IsRef<T>::value) {
             return Detail::ObjectLabel(v.Get());
@@ -262,7 +268,9 @@ inline bool FieldIO<Color>::LoadColor(const Json& j, Color& v, LoadContext& c) {
         const std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+            auto byte = [&](size_t at) {
+                return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+            };
             v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
             return true;
         }
@@ -286,7 +294,9 @@ public:
         f.copy = [member](const void* src, void* dst, CloneContext& c) {
             FieldIO<F>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, c);
         };
-        f.dump = [member](const void* self) { return FieldIO<F>::Dump(static_cast<const T*>(self)->*member); };
+        f.dump = [member](const void* self) {
+            return FieldIO<F>::Dump(static_cast<const T*>(self)->*member);
+        };
         _info.fields.push_back(std::move(f));
         return *this;
     }
@@ -313,11 +323,16 @@ public:
             };
             m.parseArg = [](const Json& j, std::any& out, LoadContext& c) {
                 if constexpr (std::is_same_v<Param, std::any>) {
-                    if (j.is_string()) out = j.get<std::string>();
-                    else if (j.is_number_integer()) out = j.get<int>();
-                    else if (j.is_number()) out = j.get<float>();
-                    else if (j.is_boolean()) out = j.get<bool>();
-                    else return c.Fail("unsupported constant argument");
+                    if (j.is_string())
+                        out = j.get<std::string>();
+                    else if (j.is_number_integer())
+                        out = j.get<int>();
+                    else if (j.is_number())
+                        out = j.get<float>();
+                    else if (j.is_boolean())
+                        out = j.get<bool>();
+                    else
+                        return c.Fail("unsupported constant argument");
                     return true;
                 } else {
                     Param value{};

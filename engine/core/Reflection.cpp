@@ -30,7 +30,8 @@ Behaviour* LoadContext::ResolveBehaviour(const Json& value, const TypeInfo& type
     const std::string id = value.get<std::string>();
     if (auto it = behaviours.find(id); it != behaviours.end()) {
         if (!it->second->GetType().IsA(type))
-            return Fail("\"" + id + "\" is a " + it->second->GetType().name + ", not a " + type.name), nullptr;
+            return Fail("\"" + id + "\" is a " + it->second->GetType().name + ", not a " + type.name),
+                   nullptr;
         return it->second;
     }
     if (auto it = objects.find(id); it != objects.end()) {
@@ -57,7 +58,8 @@ std::string ObjectLabel(const Object* object) {
     if (!object) return "none";
     if (auto* go = dynamic_cast<const GameObject*>(object)) return go->Path();
     if (auto* tr = dynamic_cast<const Transform*>(object)) return tr->GetGameObject().Path();
-    if (auto* b = dynamic_cast<const Behaviour*>(object)) return b->GetGameObject().Path() + " (" + b->GetType().name + ")";
+    if (auto* b = dynamic_cast<const Behaviour*>(object))
+        return b->GetGameObject().Path() + " (" + b->GetType().name + ")";
     if (auto* a = dynamic_cast<const DataAsset*>(object)) return a->AssetPath();
     return "?";
 }
@@ -99,13 +101,15 @@ bool LoadCallbackEntries(const Json& value, std::vector<CallbackEntry>& out, Loa
         if (!object) return false;
 
         CallbackEntry entry;
-        // The target: a behaviour named by id, a behaviour of the given type, or the first that has the method.
+        // The target: a behaviour named by id, a behaviour of the given type, or the first that has the
+        // method.
         Behaviour* target = nullptr;
         const std::string targetId = e["target"].get<std::string>();
         if (auto it = ctx.behaviours.find(targetId); it != ctx.behaviours.end()) {
             target = it->second;
         } else if (e.contains("type")) {
-            const TypeInfo* type = e["type"].is_string() ? Types::Find(e["type"].get<std::string>()) : nullptr;
+            const TypeInfo* type =
+                e["type"].is_string() ? Types::Find(e["type"].get<std::string>()) : nullptr;
             if (!type) return ctx.Fail("unknown type in a callback");
             target = ctx.ResolveBehaviour(e["target"], *type);
             if (!target) return false;
@@ -146,11 +150,16 @@ Json DumpCallbackEntries(const std::vector<CallbackEntry>& entries) {
         j["target"] = ObjectLabel(e.target.Get());
         j["method"] = e.method ? e.method->name : "?";
         if (e.hasConstant) {
-            if (auto* s = std::any_cast<std::string>(&e.constant)) j["arg"] = *s;
-            else if (auto* b = std::any_cast<bool>(&e.constant)) j["arg"] = *b;
-            else if (auto* n = std::any_cast<int>(&e.constant)) j["arg"] = *n;
-            else if (auto* f = std::any_cast<float>(&e.constant)) j["arg"] = *f;
-            else j["arg"] = "(value)";
+            if (auto* s = std::any_cast<std::string>(&e.constant))
+                j["arg"] = *s;
+            else if (auto* b = std::any_cast<bool>(&e.constant))
+                j["arg"] = *b;
+            else if (auto* n = std::any_cast<int>(&e.constant))
+                j["arg"] = *n;
+            else if (auto* f = std::any_cast<float>(&e.constant))
+                j["arg"] = *f;
+            else
+                j["arg"] = "(value)";
         }
         a.push_back(std::move(j));
     }
@@ -160,7 +169,8 @@ Json DumpCallbackEntries(const std::vector<CallbackEntry>& entries) {
 void InvokeEntry(const CallbackEntry& e, const std::any* dynamicArg) {
     Object* target = e.target.Get();
     if (!target || !e.method) return;
-    const std::any* arg = e.method->param == typeid(void) ? nullptr : (e.hasConstant ? &e.constant : dynamicArg);
+    const std::any* arg =
+        e.method->param == typeid(void) ? nullptr : (e.hasConstant ? &e.constant : dynamicArg);
     if (auto* go = dynamic_cast<GameObject*>(target)) {
         const bool* active = arg ? std::any_cast<bool>(arg) : nullptr;
         if (active) go->SetActive(*active);
@@ -188,13 +198,15 @@ bool LoadRecordFields(const TypeInfo& type, void* record, const Json& value, Loa
 Json DumpFields(const TypeInfo& type, const void* root) {
     Json j = Json::object();
     for (const TypeInfo* t = &type; t; t = t->base)
-        for (const FieldInfo& f : t->fields) j[f.name] = f.dump(t->fromRoot(const_cast<void*>(root)));
+        for (const FieldInfo& f : t->fields)
+            j[f.name] = f.dump(t->fromRoot(const_cast<void*>(root)));
     return j;
 }
 
 void CopyFields(const TypeInfo& type, const void* srcRoot, void* dstRoot, CloneContext& ctx) {
     for (const TypeInfo* t = &type; t; t = t->base)
-        for (const FieldInfo& f : t->fields) f.copy(t->fromRoot(const_cast<void*>(srcRoot)), t->fromRoot(dstRoot), ctx);
+        for (const FieldInfo& f : t->fields)
+            f.copy(t->fromRoot(const_cast<void*>(srcRoot)), t->fromRoot(dstRoot), ctx);
 }
 
 }  // namespace Detail

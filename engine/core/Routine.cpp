@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-std::suspend_always Routine::promise_type::final_suspend() noexcept { return {}; }
+std::suspend_always Routine::promise_type::final_suspend() noexcept {
+    return {};
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     Log::Error("A routine threw an exception; the game does not use exceptions");
@@ -62,8 +64,12 @@ void SuspendOnPredicate(RoutineState* s, std::function<bool()> fn) {
 void SuspendOnNextFrame(RoutineState* s) {
     s->wait.what = RoutineWait::Frame{World::Current()->Time().frameCount};
 }
-void SuspendOnEndOfFrame(RoutineState* s) { s->wait.what = RoutineWait::FrameEnd{}; }
-bool AsyncIsDone(const AsyncOperation& op) { return op.IsDone(); }
+void SuspendOnEndOfFrame(RoutineState* s) {
+    s->wait.what = RoutineWait::FrameEnd{};
+}
+bool AsyncIsDone(const AsyncOperation& op) {
+    return op.IsDone();
+}
 
 }  // namespace Detail
 }  // namespace Engine

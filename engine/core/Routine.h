@@ -59,7 +59,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept;
         void return_void() noexcept {}
@@ -165,8 +167,9 @@ inline auto Routine::promise_type::await_transform(const WaitRealtime& w) noexce
     return Detail::SetWaitAwaiter{[s](RoutineState* st) { Detail::SuspendOnRealTime(st, s); }};
 }
 inline auto Routine::promise_type::await_transform(WaitUntil w) noexcept {
-    return Detail::SetWaitAwaiter{
-        [fn = std::move(w.predicate)](RoutineState* st) mutable { Detail::SuspendOnPredicate(st, std::move(fn)); }};
+    return Detail::SetWaitAwaiter{[fn = std::move(w.predicate)](RoutineState* st) mutable {
+        Detail::SuspendOnPredicate(st, std::move(fn));
+    }};
 }
 inline auto Routine::promise_type::await_transform(NextFrame) noexcept {
     return Detail::SetWaitAwaiter{[](RoutineState* st) { Detail::SuspendOnNextFrame(st); }};
@@ -177,7 +180,8 @@ inline auto Routine::promise_type::await_transform(EndOfFrame) noexcept {
 inline auto Routine::promise_type::await_transform(const RoutineHandle& other) noexcept {
     std::weak_ptr<RoutineState> weak = other.State();
     const bool ready = !other.IsRunning();
-    return Detail::SetWaitAwaiter{[weak](RoutineState* st) { st->wait.what = RoutineWait::Other{weak}; }, ready};
+    return Detail::SetWaitAwaiter{[weak](RoutineState* st) { st->wait.what = RoutineWait::Other{weak}; },
+                                  ready};
 }
 inline auto Routine::promise_type::await_transform(const std::shared_ptr<AsyncOperation>& op) noexcept {
     const bool ready = !op || Detail::AsyncIsDone(*op);

@@ -6,7 +6,7 @@
 namespace Engine::Detail {
 namespace {
 
-const char* const kObjectKeys[] = {"id",       "name",  "tag",        "layer",   "active",
+const char* const kObjectKeys[] = {"id",       "name",     "tag",   "layer",      "active",
                                    "position", "rotation", "scale", "behaviours", "children"};
 
 bool IsObjectKey(const std::string& key) {
@@ -22,7 +22,8 @@ struct PendingFields {
 };
 
 // Pass one: objects and behaviours with their ids, so that pass two can resolve every reference.
-std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx, std::vector<PendingFields>& pending) {
+std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
+                                         std::vector<PendingFields>& pending) {
     if (!j.is_object()) return ctx.Fail("expected an object description"), nullptr;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!IsObjectKey(it.key())) return ctx.Fail("unknown key \"" + it.key() + "\""), nullptr;
@@ -82,7 +83,8 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx, std::v
                 return ctx.Fail("a behaviour needs a \"type\""), nullptr;
             const std::string typeName = b["type"].get<std::string>();
             const TypeInfo* type = Types::Find(typeName);
-            if (!type || type->kind != TypeKind::Behaviour) return ctx.Fail("unknown behaviour type \"" + typeName + "\""), nullptr;
+            if (!type || type->kind != TypeKind::Behaviour)
+                return ctx.Fail("unknown behaviour type \"" + typeName + "\""), nullptr;
             if (!type->create) return ctx.Fail("\"" + typeName + "\" is abstract"), nullptr;
             Behaviour* behaviour = object->AddBehaviour(*type);
             if (b.contains("enabled")) {
@@ -203,8 +205,10 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& source) {
 void DumpObject(const GameObject& o, bool withFields, int depth, std::string& out) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     out += indent + o.Name();
-    if (!o.ActiveSelf()) out += " [inactive]";
-    else if (!o.ActiveInHierarchy()) out += " [inactive in hierarchy]";
+    if (!o.ActiveSelf())
+        out += " [inactive]";
+    else if (!o.ActiveInHierarchy())
+        out += " [inactive in hierarchy]";
     if (o.Tag() != "Untagged") out += " tag=" + o.Tag();
     if (o.Layer() != 0) out += " layer=" + Layers::Name(o.Layer());
     out += '\n';
@@ -217,7 +221,8 @@ void DumpObject(const GameObject& o, bool withFields, int depth, std::string& ou
         }
         out += '\n';
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) DumpObject(*o.Child(i), withFields, depth + 1, out);
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        DumpObject(*o.Child(i), withFields, depth + 1, out);
 }
 
 }  // namespace Engine::Detail

@@ -23,7 +23,8 @@ struct LoadContext;
 namespace Engine::Detail {
 
 /// Builds inert object trees (nothing is active, no callbacks run). False with ctx.error set on failure.
-bool BuildObjects(const nlohmann::json& objects, LoadContext& ctx, std::vector<std::unique_ptr<GameObject>>& out);
+bool BuildObjects(const nlohmann::json& objects, LoadContext& ctx,
+                  std::vector<std::unique_ptr<GameObject>>& out);
 /// Copies a tree: objects, behaviours and their authored fields; references inside the tree follow the copy.
 std::unique_ptr<GameObject> CloneTree(const GameObject& source);
 /// A readable description of an object tree.

@@ -43,11 +43,14 @@ const TypeInfo* Find(const std::string& name) {
     return it == Registry().end() ? nullptr : it->second;
 }
 
-void Add(const TypeInfo& info) { Registry()[info.name] = &info; }
+void Add(const TypeInfo& info) {
+    Registry()[info.name] = &info;
+}
 
 std::vector<const TypeInfo*> All() {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, info] : Registry()) out.push_back(info);
+    for (const auto& [name, info] : Registry())
+        out.push_back(info);
     return out;
 }
 

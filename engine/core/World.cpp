@@ -18,7 +18,9 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr unsigned Bit(int tick) { return 1u << tick; }
+constexpr unsigned Bit(int tick) {
+    return 1u << tick;
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ World::~World() {
         ExecuteUnload(s);
     }
     if (_persistent) {
-        while (_persistent->RootCount() > 0) DestroyNow(_persistent->Root(_persistent->RootCount() - 1));
+        while (_persistent->RootCount() > 0)
+            DestroyNow(_persistent->Root(_persistent->RootCount() - 1));
         RunDestroyPhase();
         _persistent.reset();
     }
@@ -45,7 +48,9 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
 // ----------------------------------------------------------------------------------------------- frame
 
@@ -68,7 +73,8 @@ void World::AdvanceClock() {
 void World::Frame() {
     AdvanceClock();
     RunAsyncPhase();
-    for (auto& s : _systems) s->BeforeStart();
+    for (auto& s : _systems)
+        s->BeforeStart();
     RunStartPhase();
 
     _physicsAccumulator += _time.deltaTime;
@@ -78,16 +84,19 @@ void World::Frame() {
         ++steps;
         _time.inPhysicsStep = true;
         RunTicks(Tick::PhysicsStep);
-        for (auto& s : _systems) s->PhysicsStep(_time.fixedDeltaTime);
+        for (auto& s : _systems)
+            s->PhysicsStep(_time.fixedDeltaTime);
         _time.inPhysicsStep = false;
     }
     if (steps == _options.maxPhysicsStepsPerFrame) _physicsAccumulator = 0;  // do not spiral
 
     RunTicks(Tick::Frame);
     RunRoutines(false);
-    for (auto& s : _systems) s->Update();
+    for (auto& s : _systems)
+        s->Update();
     RunTicks(Tick::AfterFrame);
-    for (auto& s : _systems) s->Render();
+    for (auto& s : _systems)
+        s->Render();
     RunRoutines(true);
     RunDestroyPhase();
 }
@@ -100,7 +109,9 @@ bool World::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void World::Post(std::function<void()> fn) { _posted.push_back({_time.frameCount, std::move(fn)}); }
+void World::Post(std::function<void()> fn) {
+    _posted.push_back({_time.frameCount, std::move(fn)});
+}
 
 void World::RunAsyncPhase() {
     // Only what was posted in earlier frames; what these completions post waits for the next frame.
@@ -134,9 +145,15 @@ void World::RunTicks(Tick tick) {
         Behaviour* b = list[i];
         if (!b) continue;
         switch (tick) {
-            case Tick::Frame: b->OnFrame(); break;
-            case Tick::AfterFrame: b->OnAfterFrame(); break;
-            case Tick::PhysicsStep: b->OnPhysicsStep(); break;
+            case Tick::Frame:
+                b->OnFrame();
+                break;
+            case Tick::AfterFrame:
+                b->OnAfterFrame();
+                break;
+            case Tick::PhysicsStep:
+                b->OnPhysicsStep();
+                break;
         }
         if (b->_unusedTicks & Bit(k)) {
             _unusedTicksByType[&b->GetType()] |= Bit(k);
@@ -204,7 +221,9 @@ void World::OnBehaviourUnlive(Behaviour& b) {
 
 // -------------------------------------------------------------------------------------------- routines
 
-void World::AddRoutine(std::shared_ptr<RoutineState> state) { _routines.push_back(std::move(state)); }
+void World::AddRoutine(std::shared_ptr<RoutineState> state) {
+    _routines.push_back(std::move(state));
+}
 
 void World::RunRoutines(bool endOfFrame) {
     const std::vector<std::shared_ptr<RoutineState>> snapshot = _routines;
@@ -308,12 +327,14 @@ void World::DestroyNow(GameObject* object) {
     std::vector<GameObject*> subtree;
     auto collect = [&](auto& self, GameObject* o) -> void {
         subtree.push_back(o);
-        for (auto& c : o->_children) self(self, c.get());
+        for (auto& c : o->_children)
+            self(self, c.get());
     };
     collect(collect, object);
     std::vector<Ref<Behaviour>> behaviours;
     for (GameObject* o : subtree)
-        for (auto& b : o->_behaviours) behaviours.emplace_back(b.get());
+        for (auto& b : o->_behaviours)
+            behaviours.emplace_back(b.get());
     for (Ref<Behaviour>& r : behaviours) {
         Behaviour* b = r.Get();
         if (!b || b->_destroyRequested) continue;
@@ -359,7 +380,9 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 // --------------------------------------------------------------------------------------------- scenes
 
-void World::SetSceneList(std::vector<std::string> names) { _sceneList = std::move(names); }
+void World::SetSceneList(std::vector<std::string> names) {
+    _sceneList = std::move(names);
+}
 
 Scene* World::CreateScene(std::string name) {
     auto scene = std::make_unique<Scene>(std::move(name), _nextSceneHandle++);
@@ -441,7 +464,8 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
 
 void World::ExecuteUnload(Scene* scene) {
     scene->_unloading = true;
-    while (scene->RootCount() > 0) DestroyNow(scene->Root(scene->RootCount() - 1));
+    while (scene->RootCount() > 0)
+        DestroyNow(scene->Root(scene->RootCount() - 1));
     RunDestroyPhase();  // whatever the destruction callbacks asked for
     for (auto it = _scenes.begin(); it != _scenes.end(); ++it)
         if (it->get() == scene) {
@@ -470,7 +494,8 @@ void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperat
         return;
     }
     if (mode == LoadSceneMode::Replace) {
-        while (!_scenes.empty()) ExecuteUnload(_scenes.back().get());
+        while (!_scenes.empty())
+            ExecuteUnload(_scenes.back().get());
     }
     Scene* scene = LoadSceneFromText(name, *text, file);
     if (!scene) {
@@ -513,7 +538,8 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
 void World::EnterScene(Scene& scene) {
     // Creation and enable callbacks, root by root in file order.
     std::vector<Ref<GameObject>> roots;
-    for (size_t i = 0; i < scene.RootCount(); ++i) roots.emplace_back(scene.Root(i));
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        roots.emplace_back(scene.Root(i));
     for (Ref<GameObject>& r : roots)
         if (GameObject* o = r.Get(); o && o->GetScene() == &scene) o->UpdateActiveInHierarchy(true);
 }
@@ -565,7 +591,8 @@ std::string World::DumpTree(bool withFields) const {
         out += "Scene \"" + s->Name() + "\"";
         if (s == _activeScene) out += " (active)";
         out += '\n';
-        for (size_t i = 0; i < s->RootCount(); ++i) Detail::DumpObject(*s->Root(i), withFields, 1, out);
+        for (size_t i = 0; i < s->RootCount(); ++i)
+            Detail::DumpObject(*s->Root(i), withFields, 1, out);
     }
     return out;
 }

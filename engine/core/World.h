@@ -75,7 +75,8 @@ public:
 
     void Frame();
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) Frame();
+        for (int i = 0; i < count; ++i)
+            Frame();
     }
     /// Runs frames until `done` holds or `maxFrames` passed; returns whether it held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
@@ -203,7 +204,11 @@ private:
 };
 
 /// Shorthands for game code.
-inline void Destroy(GameObject* object, float delay = 0) { World::Current()->Destroy(object, delay); }
-inline void Destroy(Behaviour* behaviour, float delay = 0) { World::Current()->Destroy(behaviour, delay); }
+inline void Destroy(GameObject* object, float delay = 0) {
+    World::Current()->Destroy(object, delay);
+}
+inline void Destroy(Behaviour* behaviour, float delay = 0) {
+    World::Current()->Destroy(behaviour, delay);
+}
 
 }  // namespace Engine

@@ -4,7 +4,9 @@
 
 using namespace MyEventSystem;
 
-ENGINE_REGISTER(MyEventSystem::EventInfo) { t.Field("_id", &EventInfo::_id); }
+ENGINE_REGISTER(MyEventSystem::EventInfo) {
+    t.Field("_id", &EventInfo::_id);
+}
 ENGINE_REGISTER(MyEventSystem::EventSender) {
     t.Field("_eventInfo", &EventSender::_eventInfo);
     // An entry without an argument sends no payload.
@@ -13,7 +15,9 @@ ENGINE_REGISTER(MyEventSystem::EventSender) {
 ENGINE_REGISTER(MyEventSystem::EventActionInfo) {
     t.Field("_eventInfo", &EventActionInfo::_eventInfo).Field("_action", &EventActionInfo::_action);
 }
-ENGINE_REGISTER(MyEventSystem::EventReceiver) { t.Field("_actionInfos", &EventReceiver::_actionInfos); }
+ENGINE_REGISTER(MyEventSystem::EventReceiver) {
+    t.Field("_actionInfos", &EventReceiver::_actionInfos);
+}
 
 namespace MyEventSystem {
 
@@ -21,7 +25,9 @@ void EventManager::SendEvent(const EventInfo* eventInfo, const std::any& payload
     if (GlobalSendEvent.HasSubscribers()) GlobalSendEvent.Raise(eventInfo, payload);
 }
 
-void EventReceiver::OnEnable() { EventManager::GlobalSendEvent.Subscribe<&EventReceiver::OnEventReceived>(this); }
+void EventReceiver::OnEnable() {
+    EventManager::GlobalSendEvent.Subscribe<&EventReceiver::OnEventReceived>(this);
+}
 void EventReceiver::OnDisable() {
     EventManager::GlobalSendEvent.Unsubscribe<&EventReceiver::OnEventReceived>(this);
 }
@@ -33,8 +39,10 @@ void EventReceiver::OnEventReceived(const EventInfo* eventInfo, const std::any& 
         if (a.CompareId(eventInfo->Id())) selected.push_back(&a);
     // Copies: a callback may change this receiver's list.
     std::vector<EventActionInfo> actions;
-    for (const EventActionInfo* a : selected) actions.push_back(*a);
-    for (const EventActionInfo& a : actions) a.DoAction(payload);
+    for (const EventActionInfo* a : selected)
+        actions.push_back(*a);
+    for (const EventActionInfo& a : actions)
+        a.DoAction(payload);
 }
 
 }  // namespace MyEventSystem

@@ -15,7 +15,9 @@ ENGINE_REGISTER(Pool) {
         .Field("_template", &Pool::_template);
 }
 ENGINE_REGISTER(PoolManager) {}
-ENGINE_REGISTER(PoolEntry) { t.Method("Kill", &PoolEntry::Kill); }
+ENGINE_REGISTER(PoolEntry) {
+    t.Method("Kill", &PoolEntry::Kill);
+}
 ENGINE_REGISTER(SimplePoolEntry) {}
 
 // ------------------------------------------------------------------------------------------------ pool
@@ -28,8 +30,8 @@ IPoolObject* Pool::Create() {
     Engine::GameObject* root = Engine::World::Current()->Instantiate(*_template);  // joins the active scene
     IPoolObject* object = root->GetBehaviour<IPoolObject>();
     if (!object) {
-        Engine::Log::Error("Pool \"{}\": the root of template \"{}\" has no pooled behaviour", GetGameObject().Path(),
-                           _template->Path());
+        Engine::Log::Error("Pool \"{}\": the root of template \"{}\" has no pooled behaviour",
+                           GetGameObject().Path(), _template->Path());
         Engine::World::Current()->Destroy(root);
         return nullptr;
     }
@@ -57,7 +59,8 @@ void Pool::OnKill(IPoolObject* poolObject) {
     if (!poolObject) return;
     poolObject->Enable(false);
     if (_store.size() < static_cast<size_t>(std::max(_maxCapacity, 0)))
-        _store.push_back({poolObject, Engine::Ref<Engine::Behaviour>(dynamic_cast<Engine::Behaviour*>(poolObject))});
+        _store.push_back(
+            {poolObject, Engine::Ref<Engine::Behaviour>(dynamic_cast<Engine::Behaviour*>(poolObject))});
     else
         poolObject->Destroy();
 }
@@ -66,28 +69,36 @@ void Pool::OnKill(IPoolObject* poolObject) {
 
 void PoolManager::OnCreate() {
     Instance = this;
-    for (Pool* p : GetGameObject().GetBehavioursInChildren<Pool>(false)) _pools.emplace_back(p);
+    for (Pool* p : GetGameObject().GetBehavioursInChildren<Pool>(false))
+        _pools.emplace_back(p);
 }
 
 IPoolObject* PoolManager::SpawnObject(PoolType poolType) {
     if (PoolManager* manager = Instance.Get())
         for (const auto& ref : manager->_pools)
             if (Pool* pool = ref.Get(); pool && pool->Type() == poolType) return pool->Spawn();
-    Engine::Log::Error("No pool found for type {}.", Engine::Types::EnumName(typeid(PoolType), static_cast<int>(poolType)));
+    Engine::Log::Error("No pool found for type {}.",
+                       Engine::Types::EnumName(typeid(PoolType), static_cast<int>(poolType)));
     return nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------ entry
 
-void PoolEntry::Enable(bool enable) { GetGameObject().SetActive(enable); }
+void PoolEntry::Enable(bool enable) {
+    GetGameObject().SetActive(enable);
+}
 
-void PoolEntry::Destroy() { Engine::World::Current()->Destroy(&GetGameObject()); }
+void PoolEntry::Destroy() {
+    Engine::World::Current()->Destroy(&GetGameObject());
+}
 
 void PoolEntry::Kill() {
     if (_killCallback) _killCallback(this);
 }
 
-void PoolEntry::SetPosition(const Engine::Vector3& position) { GetTransform().SetPosition(position); }
+void PoolEntry::SetPosition(const Engine::Vector3& position) {
+    GetTransform().SetPosition(position);
+}
 
 SimpleActivator* SimplePoolEntry::Activator() {
     if (!_activator) _activator = GetBehaviour<SimpleActivator>();

@@ -1,6 +1,6 @@
 // Scripted headless runs: the parser's errors, a failing step's exit code, and the real program end to end.
-#include "GameFixture.h"
 #include "app/Script.h"
+#include "GameFixture.h"
 
 #include <cstdio>
 #include <sstream>
@@ -34,7 +34,8 @@ class ScriptRunTest : public GameFixture {};
 TEST_F(ScriptRunTest, AFailingStepStopsTheRunAndNamesItsLine) {
     std::vector<Game::ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(Game::ScriptRunner::Parse("until panel MenuPanel 5\nclick LevelsPanel/ArenaButton\nstate\n", steps, error));
+    ASSERT_TRUE(Game::ScriptRunner::Parse("until panel MenuPanel 5\nclick LevelsPanel/ArenaButton\nstate\n",
+                                          steps, error));
     std::ostringstream out;
     Game::ScriptRunner runner(World(), out);
     const Game::ScriptResult r = runner.Run(steps);

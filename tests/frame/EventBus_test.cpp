@@ -32,7 +32,9 @@ public:
 
 ENGINE_REGISTER(Probe) {
     t.Field("name", &Probe::name);
-    t.Method("Hear", &Probe::Hear).Method("Second", &Probe::Second).Method("DisableMyReceiver", &Probe::DisableMyReceiver);
+    t.Method("Hear", &Probe::Hear)
+        .Method("Second", &Probe::Second)
+        .Method("DisableMyReceiver", &Probe::DisableMyReceiver);
 }
 
 class EventBusTest : public WorldFixture {
@@ -46,18 +48,22 @@ protected:
     }
     static std::string Receiver(const std::string& id, const std::string& event, const std::string& actions) {
         return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "behaviours": [
-            {"type": "Probe", "name": ")" + id + R"("},
-            {"type": "MyEventSystem::EventReceiver", "_actionInfos": [{"_eventInfo": ")" + event +
-               R"(", "_action": )" + actions + "}]}]}";
+            {"type": "Probe", "name": ")" +
+               id + R"("},
+            {"type": "MyEventSystem::EventReceiver", "_actionInfos": [{"_eventInfo": ")" +
+               event + R"(", "_action": )" + actions + "}]}]}";
     }
-    static std::string Hear(const std::string& id) { return R"([{"target": ")" + id + R"(", "method": "Hear"}])"; }
+    static std::string Hear(const std::string& id) {
+        return R"([{"target": ")" + id + R"(", "method": "Hear"}])";
+    }
     const EventInfo* Event(const char* path) { return Engine::Assets::Load<EventInfo>(path); }
 };
 
 TEST_F(EventBusTest, ReceiversHearInEnableOrderAndEqualIdsAreOneEvent) {
-    Engine::Scene* s = LoadScene("S", std::string(R"({"objects": [)") + Receiver("A", "ev/a.asset.json", Hear("A")) +
-                                          "," + Receiver("B", "ev/a2.asset.json", Hear("B")) + "," +
-                                          Receiver("C", "ev/a.asset.json", Hear("C")) + "]}");
+    Engine::Scene* s =
+        LoadScene("S", std::string(R"({"objects": [)") + Receiver("A", "ev/a.asset.json", Hear("A")) + "," +
+                           Receiver("B", "ev/a2.asset.json", Hear("B")) + "," +
+                           Receiver("C", "ev/a.asset.json", Hear("C")) + "]}");
     EventManager::SendEvent(Event("ev/a2.asset.json"), std::string("x"));
     EXPECT_EQ(gLog, (std::vector<std::string>{"A:x", "B:x", "C:x"}));
 
@@ -84,9 +90,10 @@ TEST_F(EventBusTest, TwoEntriesForOneEventRunInArrayOrderAndUnsetEventNeverMatch
 }
 
 TEST_F(EventBusTest, AReceiverDisabledDuringDeliveryDoesNotStopTheOthers) {
-    LoadScene("S", std::string(R"({"objects": [)") +
-                       Receiver("A", "ev/a.asset.json", R"([{"target": "A", "method": "DisableMyReceiver"}])") + "," +
-                       Receiver("B", "ev/a.asset.json", Hear("B")) + "]}");
+    LoadScene("S",
+              std::string(R"({"objects": [)") +
+                  Receiver("A", "ev/a.asset.json", R"([{"target": "A", "method": "DisableMyReceiver"}])") +
+                  "," + Receiver("B", "ev/a.asset.json", Hear("B")) + "]}");
     EventManager::SendEvent(Event("ev/a.asset.json"));
     EXPECT_EQ(gLog, (std::vector<std::string>{"A:disabling", "B:null"}));
     gLog.clear();
@@ -95,8 +102,9 @@ TEST_F(EventBusTest, AReceiverDisabledDuringDeliveryDoesNotStopTheOthers) {
 }
 
 TEST_F(EventBusTest, SenderForwardsItsEventAndAnUnloadedReceiverHearsNothing) {
-    Engine::Scene* s = LoadScene("S", std::string(R"({"objects": [)") + Receiver("A", "ev/a.asset.json", Hear("A")) +
-                                          R"(, {"name": "Sender", "behaviours": [{"type": "MyEventSystem::EventSender",
+    Engine::Scene* s =
+        LoadScene("S", std::string(R"({"objects": [)") + Receiver("A", "ev/a.asset.json", Hear("A")) +
+                           R"(, {"name": "Sender", "behaviours": [{"type": "MyEventSystem::EventSender",
                                                "_eventInfo": "ev/a.asset.json"}]}]})");
     s->Find("Sender")->GetBehaviour<EventSender>()->Send(std::string("hi"));
     EXPECT_EQ(gLog, (std::vector<std::string>{"A:hi"}));

@@ -1,9 +1,9 @@
 // Stored player data, the experience arithmetic, and the two battle counters.
+#include "frame/PlayerData.h"
 #include "GameFixture.h"
 #include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
 #include "frame/ExpManager.h"
-#include "frame/PlayerData.h"
 #include "frame/ScoreCounter.h"
 
 #include <string>
@@ -48,8 +48,10 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpWithTheRemainderAndRaisesEventsInOrder)
         Engine::Settings::SetInt("ExpLevel", c.level);
         Engine::Settings::SetInt("Experience", c.start);
         std::vector<std::string> events;
-        auto e = PlayerData::ExpChangedEvent.Subscribe([&] { events.push_back("exp " + std::to_string(PlayerData::Experience())); });
-        auto l = PlayerData::LevelChangedEvent.Subscribe([&] { events.push_back("level " + std::to_string(PlayerData::ExpLevel())); });
+        auto e = PlayerData::ExpChangedEvent.Subscribe(
+            [&] { events.push_back("exp " + std::to_string(PlayerData::Experience())); });
+        auto l = PlayerData::LevelChangedEvent.Subscribe(
+            [&] { events.push_back("level " + std::to_string(PlayerData::ExpLevel())); });
         PlayerData::SetExperience(c.set);
         PlayerData::ExpChangedEvent.Unsubscribe(e);
         PlayerData::LevelChangedEvent.Unsubscribe(l);

@@ -1,9 +1,9 @@
 // Object pools: reuse, limits, the first pool of a type, pooled entries and their activators.
+#include "frame/pools/Pools.h"
 #include "GameFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/SimpleActivator.h"
-#include "frame/pools/Pools.h"
 
 using namespace GameTest;
 
@@ -33,12 +33,13 @@ protected:
     }
     Engine::Scene* Pools(const std::string& pools) {
         return LoadScene("Map", R"({"objects": [{"name": "Pools", "behaviours": [{"type": "PoolManager"}],
-                                    "children": [)" + pools + "]}]}");
+                                    "children": [)" +
+                                    pools + "]}]}");
     }
     static std::string PoolJson(const char* type, const char* tmpl, int capacity, int max) {
-        return std::string(R"({"behaviours": [{"type": "Pool", "_poolType": ")") + type + R"(", "_template": ")" +
-               tmpl + R"(", "_capacity": )" + std::to_string(capacity) + R"(, "_maxCapacity": )" +
-               std::to_string(max) + "}]}";
+        return std::string(R"({"behaviours": [{"type": "Pool", "_poolType": ")") + type +
+               R"(", "_template": ")" + tmpl + R"(", "_capacity": )" + std::to_string(capacity) +
+               R"(, "_maxCapacity": )" + std::to_string(max) + "}]}";
     }
 };
 
@@ -52,7 +53,8 @@ TEST_F(PoolsTest, ReturnedObjectsBeyondTheLimitAreDestroyedAndEmptyStoreCreates)
     }
     EXPECT_EQ(Observed::enables, 3);
     Engine::Ref<Engine::Behaviour> third(dynamic_cast<Engine::Behaviour*>(taken[2]));
-    for (auto* t : taken) static_cast<PoolEntry*>(t)->Kill();
+    for (auto* t : taken)
+        static_cast<PoolEntry*>(t)->Kill();
     EXPECT_EQ(pool->StoredCount(), 2u);
     EXPECT_FALSE(static_cast<PoolEntry*>(taken[0])->GetGameObject().ActiveSelf());
     _world->Frame();
@@ -86,8 +88,8 @@ TEST_F(PoolsTest, SimpleEntryReturnsAfterItsDelayAndASecondHandOutRestartsTheTim
     Pool* pool = s->Find("Pools")->GetBehaviourInChildren<Pool>();
     auto* entry = static_cast<SimplePoolEntry*>(PoolManager::SpawnObject(PoolType::Nextbot));
     ASSERT_NE(entry, nullptr);
-    _world->RunFrames(20);     // 1/3 s
-    entry->Enable(true);       // handed out again: the 0.5 s start over
+    _world->RunFrames(20);  // 1/3 s
+    entry->Enable(true);    // handed out again: the 0.5 s start over
     _world->RunFrames(20);
     EXPECT_TRUE(entry->GetGameObject().ActiveSelf());
     EXPECT_EQ(pool->StoredCount(), 0u);
@@ -97,7 +99,8 @@ TEST_F(PoolsTest, SimpleEntryReturnsAfterItsDelayAndASecondHandOutRestartsTheTim
 }
 
 TEST_F(PoolsTest, KillingAnEntryNoPoolHandedOutDoesNothing) {
-    Engine::Scene* s = LoadScene("Map", R"({"objects": [{"name": "Placed", "behaviours": [{"type": "PoolEntry"}]}]})");
+    Engine::Scene* s =
+        LoadScene("Map", R"({"objects": [{"name": "Placed", "behaviours": [{"type": "PoolEntry"}]}]})");
     auto* entry = s->Find("Placed")->GetBehaviour<PoolEntry>();
     entry->Kill();
     _world->Frame();

@@ -17,7 +17,9 @@ using Engine::World;
 
 namespace {
 
-bool IsOpen(const PanelUI* panel) { return panel && panel->GetGameObject().ActiveInHierarchy(); }
+bool IsOpen(const PanelUI* panel) {
+    return panel && panel->GetGameObject().ActiveInHierarchy();
+}
 
 template <class T>
 T* Panel() {
@@ -154,7 +156,8 @@ TEST_F(GameManagerModeTest, EachModeShowsOneBodyAndTwoSpawners) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        Engine::Scene* holderScene = LoadScene("Holder", R"({"objects": [{"behaviours": [{"type": "GameModeManager"}]}]})");
+        Engine::Scene* holderScene =
+            LoadScene("Holder", R"({"objects": [{"behaviours": [{"type": "GameModeManager"}]}]})");
         GameModeManager::Instance->SetGameMode(c.mode);
         Engine::Scene* map = LoadMap();
         _world->Frame();  // the map starts
@@ -169,5 +172,6 @@ TEST_F(GameManagerModeTest, WithoutTheHolderTheMapStaysAsAuthored) {
     Engine::Scene* map = LoadMap();
     _world->Frame();
     EXPECT_EQ(ActiveNames(map),
-              "PlayerController PlayerNextbot PlayerToilet HumanSpawner AgentSpawner NextbotSpawner ToiletsSpawner");
+              "PlayerController PlayerNextbot PlayerToilet HumanSpawner AgentSpawner NextbotSpawner "
+              "ToiletsSpawner");
 }

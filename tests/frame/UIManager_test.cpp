@@ -1,9 +1,9 @@
 // The panel manager: full panels and sub-panels, the active list, delayed shows.
+#include "ui/UIManager.h"
 #include "GameFixture.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "frame/GameFlowManager.h"
-#include "ui/UIManager.h"
 
 #include <string>
 #include <vector>
@@ -38,7 +38,8 @@ class FullPanel : public PanelUI {
     ENGINE_BEHAVIOUR(FullPanel, PanelUI)
 public:
     void Show() override {
-        gSteps.push_back("full shown at scale " + std::to_string(static_cast<int>(Engine::Time::TimeScale())));
+        gSteps.push_back("full shown at scale " +
+                         std::to_string(static_cast<int>(Engine::Time::TimeScale())));
         PanelUI::Show();
     }
 };
@@ -63,7 +64,8 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         gSteps.clear();
-        LoadScene("Service", R"({"objects": [{"name": "UI", "behaviours": [{"type": "UIManager"}], "children": [
+        LoadScene("Service",
+                  R"({"objects": [{"name": "UI", "behaviours": [{"type": "UIManager"}], "children": [
             {"name": "Pausing", "active": false, "behaviours": [{"type": "PausingPanel"}]},
             {"name": "Full", "active": false, "behaviours": [{"type": "FullPanel"}]},
             {"name": "Overlay", "active": false, "behaviours": [{"type": "OverlayPanel", "_isSubPanel": true}]},

@@ -47,7 +47,7 @@ TEST(Event, RaiseUsesTheListAsItWasWhenItBegan) {
     SubscriptionId second = 0;
     e.Subscribe([&] {
         log.push_back("first");
-        e.Unsubscribe(second);                         // removed during the raise: still called this time
+        e.Unsubscribe(second);                        // removed during the raise: still called this time
         e.Subscribe([&] { log.push_back("late"); });  // added during the raise: not called this time
     });
     second = e.Subscribe([&] { log.push_back("second"); });

@@ -48,7 +48,9 @@ class NoTicks : public Behaviour {
 
 }  // namespace
 
-ENGINE_REGISTER(Recorder) { t.Field("label", &Recorder::label); }
+ENGINE_REGISTER(Recorder) {
+    t.Field("label", &Recorder::label);
+}
 ENGINE_REGISTER(Spawner) {}
 ENGINE_REGISTER(NoTicks) {}
 
@@ -64,7 +66,8 @@ TEST_F(LifecycleTest, CreateEnableNowStartNextFrameThenTicks) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable"}));
     world.Frame();  // frame 2: start, then the first tick
     world.Frame();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable", "r.start@2", "r.frame@2", "r.frame@3"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"r.create", "r.enable", "r.start@2", "r.frame@2", "r.frame@3"}));
     EXPECT_EQ(r->frames, 2);
 }
 
@@ -73,7 +76,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsAndTicksFromTheNextFrame) {
     world.Frame();  // 1: spawner ticks, creates "spawned"
     world.Frame();  // 2
     // Creation callbacks ran inside AddBehaviour, before the label was set.
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable", "spawned.start@2", "spawned.frame@2"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"r.create", "r.enable", "spawned.start@2", "spawned.frame@2"}));
 }
 
 TEST_F(LifecycleTest, DeactivationRunsSubtreeCallbacksSynchronouslyAndStopsTicks) {

@@ -31,7 +31,8 @@ public:
     }
     Routine Forever() {
         Guard g{&destroyedLocals};
-        while (true) co_await NextFrame{};
+        while (true)
+            co_await NextFrame{};
     }
     Routine Realtime(float s) {
         co_await WaitRealtime{s};

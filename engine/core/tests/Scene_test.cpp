@@ -179,9 +179,11 @@ TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFilePlaceAndReasonAndLeaveNoth
         {R"({"objects": [{"behaviours": [{"type": "Holder", "count": "many"}]}]})",
          "objects[0].behaviours[0] (Holder).count: expected an integer"},
         {R"({"objects": [{"behaviours": [{"type": "Holder", "peer": "ghost"}]}]})", "unknown id \"ghost\""},
-        {R"({"objects": [{"behaviours": [{"type": "Holder", "colour": 1}]}]})", "Holder has no field \"colour\""},
+        {R"({"objects": [{"behaviours": [{"type": "Holder", "colour": 1}]}]})",
+         "Holder has no field \"colour\""},
         {R"({"objects": [{"id": "x"}, {"id": "x"}]})", "duplicate id \"x\""},
-        {R"({"objects": [{"behaviours": [{"type": "Holder", "mood": "Sleepy"}]}]})", "unknown value \"Sleepy\""},
+        {R"({"objects": [{"behaviours": [{"type": "Holder", "mood": "Sleepy"}]}]})",
+         "unknown value \"Sleepy\""},
         {R"({"objects": [{"id": "o", "behaviours": [{"type": "Holder", "onPoke": [{"target": "o", "method": "Fly"}]}]}]})",
          "operation \"Fly\""},
         {R"({"objects": [{"behaviours": [{"type": "Holder", "info": "data/missing.asset.json"}]}]})",
@@ -198,7 +200,8 @@ TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFilePlaceAndReasonAndLeaveNoth
         EXPECT_TRUE(op->IsDone());
         EXPECT_FALSE(op->Succeeded());
         EXPECT_EQ(world.FindScene("Broken"), nullptr);
-        EXPECT_TRUE(capture.Contains(Log::Level::Error, c.fragment)) << (capture.Lines().empty() ? "" : capture.Lines().back().text);
+        EXPECT_TRUE(capture.Contains(Log::Level::Error, c.fragment))
+            << (capture.Lines().empty() ? "" : capture.Lines().back().text);
         EXPECT_TRUE(capture.Contains("scenes/Broken.scene.json"));
     }
 }

@@ -504,6 +504,7 @@ private:
                     RenderStats& stats) {
         if (geometry.draws.empty()) return;
         const Program* p = _programs.Get(ProgramId(_screenProgram));
+        if (!p) return;
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, screen.width, screen.height);
         glDisable(GL_DEPTH_TEST);

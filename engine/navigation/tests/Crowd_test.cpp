@@ -173,6 +173,25 @@ TEST(Crowd, AreaMaskKeepsAgentsOffAnArea) {
     EXPECT_LT(crowd.Position(kept).x, 8.05f);
 }
 
+TEST(Crowd, ParameterChangesTakeEffectOnTheWay) {
+    Crowd crowd(Arena());
+    AgentParams params;
+    const AgentId agent = crowd.Add({-20, 0, 20}, params);
+    crowd.SetDestination(agent, {20, 0, 20});
+    Simulate(crowd, 1.5f);
+    EXPECT_NEAR(glm::length(crowd.Velocity(agent)), 3.5f, 0.1f);
+    params.speed = 1.0f;
+    params.acceleration = 2.0f;
+    crowd.SetParams(agent, params);
+    EXPECT_EQ(crowd.Params(agent).speed, 1.0f);
+    Simulate(crowd, 0.5f);
+    EXPECT_GT(glm::length(crowd.Velocity(agent)), 1.5f) << "slows down at the new, lower acceleration";
+    Simulate(crowd, 1.5f);
+    EXPECT_NEAR(glm::length(crowd.Velocity(agent)), 1.0f, 0.05f);
+    EXPECT_NEAR(glm::length(crowd.DesiredVelocity(agent)), 1.0f, 0.05f);
+    EXPECT_GT(crowd.DesiredVelocity(agent).x, 0.9f) << "heading along +x toward the destination";
+}
+
 TEST(Crowd, HandlesOfRemovedAgentsStayInvalid) {
     Crowd crowd(Arena());
     const AgentId a = crowd.Add({1, 0, 10}, {}, 1);

@@ -153,3 +153,89 @@ TEST(NavMeshBuild, KeyChangesWithEveryInputThatShapesTheMesh) {
 
 }  // namespace
 }  // namespace Engine::Navigation
+
+namespace Engine::Navigation {
+namespace {
+
+// A 20 x 20 m floor, plus whatever the case adds between x = 0 and x = 10.
+NavGeometry Floor() {
+    NavGeometry g;
+    g.AddBox({0, -0.1f, 0}, {10, 0.1f, 10});
+    return g;
+}
+
+NavGeometry RampTo(float degrees) {
+    NavGeometry g = Floor();
+    const float h = 5.0f * std::tan(degrees * Math::Deg2Rad);
+    const std::vector<Vector3> ramp = {{0, 0, -3}, {0, 0, 3}, {5, h, 3}, {5, h, -3}};
+    g.AddTriangles(ramp, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+    g.AddBox({7.5f, h / 2, 0}, {2.5f, h / 2, 3});
+    return g;
+}
+
+NavGeometry Step(float height) {
+    NavGeometry g = Floor();
+    g.AddBox({7.5f, height / 2, 0}, {2.5f, height / 2, 10});
+    return g;
+}
+
+NavGeometry LowCeiling(float clearance) {
+    NavGeometry g = Floor();
+    g.AddBox({3, clearance + 0.1f, 0}, {3, 0.1f, 10});  // a slab across the whole floor
+    return g;
+}
+
+struct Walkability {
+    const char* name;
+    NavGeometry geometry;
+    std::function<void(BuildSettings&)> settings;
+    Vector3 goal;
+    PathStatus expected;
+};
+
+TEST(NavMeshBuild, SettingsDecideWhatCanBeWalked) {
+    const float rampTop = 5.0f * std::tan(30.0f * Math::Deg2Rad);
+    const Walkability cases[] = {
+        {"30 degree ramp, 45 allowed",
+         RampTo(30),
+         [](BuildSettings& s) { s.agentMaxSlope = 45; },
+         {8, rampTop, 0},
+         PathStatus::Complete},
+        {"30 degree ramp, 25 allowed",
+         RampTo(30),
+         [](BuildSettings& s) { s.agentMaxSlope = 25; },
+         {8, rampTop, 0},
+         PathStatus::Partial},
+        // Heights are whole cells (0.2 m) and rounding can cost one, so the cases keep a cell of margin.
+        {"0.5 m step, 0.8 climb",
+         Step(0.5f),
+         [](BuildSettings& s) { s.agentMaxClimb = 0.8f; },
+         {8, 0.5f, 0},
+         PathStatus::Complete},
+        {"0.5 m step, 0.2 climb",
+         Step(0.5f),
+         [](BuildSettings& s) { s.agentMaxClimb = 0.2f; },
+         {8, 0.5f, 0},
+         PathStatus::Partial},
+        {"1.5 m ceiling, 2 m agent",
+         LowCeiling(1.5f),
+         [](BuildSettings& s) { s.agentHeight = 2.0f; },
+         {8, 0, 0},
+         PathStatus::Partial},
+        {"1.5 m ceiling, 1 m agent",
+         LowCeiling(1.5f),
+         [](BuildSettings& s) { s.agentHeight = 1.0f; },
+         {8, 0, 0},
+         PathStatus::Complete},
+    };
+    for (const Walkability& c : cases) {
+        BuildSettings s;
+        c.settings(s);
+        const NavMesh mesh = BuildNavMesh(c.geometry, s);
+        ASSERT_TRUE(mesh.IsValid()) << c.name;
+        EXPECT_EQ(mesh.FindPath({-5, 0, 0}, c.goal).status, c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace Engine::Navigation

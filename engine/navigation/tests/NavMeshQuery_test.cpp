@@ -126,6 +126,18 @@ TEST(NavMeshQuery, AreaMaskKeepsQueriesOffAnArea) {
         ASSERT_FALSE(blocked.points.empty()) << c.name;
         EXPECT_LE(blocked.points.back().x, 8.05f) << c.name;
 
+        const DebugMesh debug = mesh.ExportDebugMesh();
+        int stripTriangles = 0;
+        for (size_t t = 0; t < debug.areas.size(); ++t) {
+            if (debug.areas[t] != 1) continue;
+            ++stripTriangles;
+            for (int k = 0; k < 3; ++k) {
+                const float x = debug.vertices[debug.indices[t * 3 + static_cast<size_t>(k)]].x;
+                EXPECT_TRUE(x > 7.6f && x < 10.4f) << c.name << " strip vertex at x " << x;
+            }
+        }
+        EXPECT_GT(stripTriangles, 0) << c.name;
+
         const auto ray = mesh.Raycast({5, 0, -15}, {15, 0, -15}, walkableOnly);
         ASSERT_TRUE(ray.has_value()) << c.name;
         EXPECT_TRUE(ray->blocked) << c.name;

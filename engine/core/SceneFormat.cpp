@@ -56,19 +56,19 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
     Transform& t = object->GetTransform();
     if (j.contains("position")) {
         LoadContext::Scope s(ctx, "position");
-        Vector3 p;
+        Vector3 p(0);
         if (!FieldIO<Vector3>::Load(j["position"], p, ctx)) return nullptr;
         t.SetLocalPosition(p);
     }
     if (j.contains("rotation")) {
         LoadContext::Scope s(ctx, "rotation");
-        Quaternion r;
+        Quaternion r(1, 0, 0, 0);
         if (!FieldIO<Quaternion>::Load(j["rotation"], r, ctx)) return nullptr;
         t.SetLocalRotation(r);
     }
     if (j.contains("scale")) {
         LoadContext::Scope s(ctx, "scale");
-        Vector3 sc;
+        Vector3 sc(1);
         if (!FieldIO<Vector3>::Load(j["scale"], sc, ctx)) return nullptr;
         t.SetLocalScale(sc);
     }
@@ -99,7 +99,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
                 ctx.behaviours[id] = behaviour;
             }
             std::vector<std::string> path = ctx.path;
-            path.back() += " (" + typeName + ")";
+            path.back().append(" (").append(typeName).append(")");
             pending.push_back({behaviour, &b, std::move(path)});
         }
     }
@@ -209,15 +209,15 @@ void DumpObject(const GameObject& o, bool withFields, int depth, std::string& ou
         out += " [inactive]";
     else if (!o.ActiveInHierarchy())
         out += " [inactive in hierarchy]";
-    if (o.Tag() != "Untagged") out += " tag=" + o.Tag();
-    if (o.Layer() != 0) out += " layer=" + Layers::Name(o.Layer());
+    if (o.Tag() != "Untagged") out.append(" tag=").append(o.Tag());
+    if (o.Layer() != 0) out.append(" layer=").append(Layers::Name(o.Layer()));
     out += '\n';
     for (size_t i = 0; i < o.BehaviourCount(); ++i) {
         const Behaviour* b = o.BehaviourAt(i);
-        out += indent + "  + " + b->GetType().name + (b->Enabled() ? "" : " [disabled]");
+        out.append(indent).append("  + ").append(b->GetType().name).append(b->Enabled() ? "" : " [disabled]");
         if (withFields) {
             const Json fields = DumpFields(b->GetType(), static_cast<const Behaviour*>(b));
-            if (!fields.empty()) out += " " + fields.dump();
+            if (!fields.empty()) out.append(" ").append(fields.dump());
         }
         out += '\n';
     }

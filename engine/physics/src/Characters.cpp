@@ -186,6 +186,7 @@ struct Mover {
         btVector3 position{0, 0, 0};
         bool grounded = false;
         bool stepped = false;
+        float landingHeight = 0.0f;  // height of the ground contact above the starting feet
         CollisionFlags flags = Collided::None;
     };
 
@@ -227,6 +228,7 @@ struct Mover {
                     pos -= Up * distance;
                     out.flags |= Collided::Below;
                     out.grounded = walkable;
+                    out.landingHeight = s.point.y() - (start.y() - 0.5f * ch.height - ch.skinWidth);
                     if (!walkable && drop - distance > MinMove) {
                         // Steep ground: slide the rest of the way down along it.
                         pos = Slide(pos, -Up * (drop - distance), out.flags);
@@ -261,10 +263,10 @@ MoveResult World::Impl::Move(CharacterRecord& ch, const Vector3& displacement) {
                 std::cos(ch.slopeLimit * Math::Deg2Rad)};
     const btVector3 start = mover.Depenetrate(ToBt(pose.position));
     Mover::Outcome out = mover.Attempt(start, ToBt(displacement), true);
-    if (out.stepped && !out.grounded) {
-        // Lifting did not end on walkable ground (a steep slope or a drop): move without it.
+    // Lifting must end on walkable ground no higher than the step offset; otherwise (a steep slope,
+    // a drop, or a tall ledge caught by the capsule's rounded bottom) move without it.
+    if (out.stepped && (!out.grounded || out.landingHeight > ch.stepOffset + 0.01f))
         out = mover.Attempt(start, ToBt(displacement), false);
-    }
     ch.grounded = out.grounded;
     WriteBodyTransform(*ch.body, {ToVec(out.position), Quaternion(1, 0, 0, 0)}, false);
     result.position = ToVec(out.position);

@@ -79,9 +79,10 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     });
     if (!backend) return nullptr;  // the destructor releases the context and the window
     w->_renderer = std::make_unique<Renderer>(std::move(backend));
-    Log::Info("Window: {}x{} ({}x{} pixels), {}, vsync {}", ww, wh, w->DrawableSize().width,
-              w->DrawableSize().height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              w->_vsync ? "on" : "off");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info("Window: {}x{} ({}x{} pixels) on {}, {}, vsync {}", ww, wh, w->DrawableSize().width,
+              w->DrawableSize().height, driver ? driver : "?",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), w->_vsync ? "on" : "off");
     return w;
 }
 

@@ -1,4 +1,6 @@
 // Pictures drawn through a real GL context (offscreen SDL driver) and read back.
+#include <unistd.h>
+
 #include <algorithm>
 #include <glm/ext/matrix_transform.hpp>
 
@@ -238,6 +240,10 @@ TEST_F(RenderTest, CutoutDiscardsTransparentTexelsAndBlendMixes) {
     frame.meshes[1].material.color = {0, 1, 0, 0.5f};
     img = Draw();
     EXPECT_TRUE(Near(img.Pixel(80, 60), {0.5f, 0.5f, 0, 1}, 0.03f));
+
+    frame.meshes[1].material.blend = BlendMode::Additive;
+    img = Draw();
+    EXPECT_TRUE(Near(img.Pixel(80, 60), {1, 0.5f, 0, 1}, 0.03f)) << "additive keeps all of what is behind";
 }
 
 TEST_F(RenderTest, CullingMaskAndFrustumDropWhatTheyShould) {
@@ -387,7 +393,8 @@ TEST_F(RenderTest, ScreenshotIsAValidPngOfTheDrawableSize) {
     AddCamera({0, 0, -3});
     AddCube({0, 0, 0}, {1, 0, 0, 1});
     renderer().Render(frame);
-    const auto path = std::filesystem::temp_directory_path() / "render_test_screenshot.png";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("render_shot_" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(renderer().SaveScreenshot(path));
     const Image back = LoadImageFile(path);

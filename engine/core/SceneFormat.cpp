@@ -18,7 +18,7 @@ bool IsObjectKey(const std::string& key) {
 struct PendingFields {
     Behaviour* behaviour;
     const Json* json;
-    std::vector<std::string> path;
+    std::string where;  // the behaviour's place in the file, for error lines
 };
 
 // Pass one: objects and behaviours with their ids, so that pass two can resolve every reference.
@@ -98,9 +98,9 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
                     return ctx.Fail("duplicate id \"" + id + "\""), nullptr;
                 ctx.behaviours[id] = behaviour;
             }
-            std::vector<std::string> path = ctx.path;
-            path.back().append(" (").append(typeName).append(")");
-            pending.push_back({behaviour, &b, std::move(path)});
+            std::string where = ctx.Where();
+            where.append(" (").append(typeName).append(")");
+            pending.push_back({behaviour, &b, std::move(where)});
         }
     }
     if (j.contains("children")) {
@@ -120,7 +120,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
 bool LoadBehaviourFields(const PendingFields& p, LoadContext& ctx) {
     const TypeInfo& type = p.behaviour->GetType();
     std::vector<std::string> saved = std::move(ctx.path);
-    ctx.path = p.path;
+    ctx.path.assign(1, p.where);
     bool ok = true;
     for (auto it = p.json->begin(); it != p.json->end() && ok; ++it) {
         const std::string& key = it.key();

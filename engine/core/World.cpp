@@ -208,9 +208,7 @@ void World::OnBehaviourLive(Behaviour& b) {
         b._startQueued = true;
         _startQueue.emplace_back(&b);
     }
-    Ref<Behaviour> ref(&b);
     b.OnEnable();
-    (void)ref;
 }
 
 void World::OnBehaviourUnlive(Behaviour& b) {
@@ -348,10 +346,11 @@ void World::DestroyNow(GameObject* object) {
     // Release ownership; destructors mark every reference to the subtree absent.
     std::unique_ptr<GameObject> dying;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        for (auto it = list.begin(); it != list.end(); ++it)
+        // From the back: unloads and batch destroys release the newest objects first.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->get() == object) {
                 dying = std::move(*it);
-                list.erase(it);
+                list.erase(std::next(it).base());
                 return;
             }
     };

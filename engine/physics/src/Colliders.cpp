@@ -35,7 +35,7 @@ std::unique_ptr<btCollisionShape> World::Impl::MakeShape(const Shape& shape, std
                                                                     btVector3(1, 1, 1));
             break;
     }
-    native->setUserIndex(OwnedTag);
+    if (native) native->setUserIndex(OwnedTag);
     return native;
 }
 

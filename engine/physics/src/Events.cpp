@@ -121,7 +121,10 @@ void World::Impl::CollectEvents() {
         }
     }
 
-    auto party = [&](ColliderId id) { return MakeParty(*colliders.Find(id.index, id.generation)); };
+    auto party = [&](ColliderId id) {
+        const ColliderRecord* c = colliders.Find(id.index, id.generation);
+        return c ? MakeParty(*c) : Party{};
+    };
     auto alive = [&](const PairState& s) {
         return colliders.Find(s.a.index, s.a.generation) && colliders.Find(s.b.index, s.b.generation);
     };

@@ -79,10 +79,10 @@ void World::Impl::DestroyJointRecord(JointRecord& j) {
 
 namespace {
 
-JointId AddJoint(World::Impl& impl, JointKind kind, const JointBodies& bodies, const btTransform& worldFrameA,
-                 const btTransform& worldFrameB, bool collideConnected,
-                 std::unique_ptr<btTypedConstraint> (*make)(btRigidBody&, btRigidBody&, const btTransform&,
-                                                            const btTransform&)) {
+JointRecord& AddJoint(World::Impl& impl, JointKind kind, const JointBodies& bodies,
+                      const btTransform& worldFrameA, const btTransform& worldFrameB, bool collideConnected,
+                      std::unique_ptr<btTypedConstraint> (*make)(btRigidBody&, btRigidBody&,
+                                                                 const btTransform&, const btTransform&)) {
     auto [j, slot] = impl.joints.Acquire();
     j->id = {slot.first, slot.second};
     j->kind = kind;
@@ -100,7 +100,7 @@ JointId AddJoint(World::Impl& impl, JointKind kind, const JointBodies& bodies, c
     if (j->b) j->b->joints.push_back(j);
     impl.Wake(*j->a);
     if (j->b) impl.Wake(*j->b);
-    return j->id;
+    return *j;
 }
 
 }  // namespace
@@ -119,17 +119,15 @@ JointId World::CreateHinge(const HingeDesc& desc) {
         return {};
     }
     const btTransform frame = FrameAlong(desc.anchor, desc.axis, 2);
-    const JointId id =
+    JointRecord& joint =
         AddJoint(*_impl, JointKind::Hinge, bodies, frame, frame, desc.collideConnected,
                  [](btRigidBody& a, btRigidBody& b, const btTransform& fa, const btTransform& fb) {
                      return std::unique_ptr<btTypedConstraint>(new btHingeConstraint(a, b, fa, fb));
                  });
-    if (desc.limit) {
-        auto* hinge =
-            static_cast<btHingeConstraint*>(_impl->joints.Find(id.index, id.generation)->constraint.get());
-        hinge->setLimit(Radians(desc.lowerAngle), Radians(desc.upperAngle));
-    }
-    return id;
+    if (desc.limit)
+        static_cast<btHingeConstraint&>(*joint.constraint)
+            .setLimit(Radians(desc.lowerAngle), Radians(desc.upperAngle));
+    return joint.id;
 }
 
 JointId World::CreateConeTwist(const ConeTwistDesc& desc) {
@@ -147,15 +145,14 @@ JointId World::CreateConeTwist(const ConeTwistDesc& desc) {
         }
     }
     const btTransform frame = FrameAlong(desc.anchor, desc.twistAxis, 0);
-    const JointId id =
+    JointRecord& joint =
         AddJoint(*_impl, JointKind::ConeTwist, bodies, frame, frame, desc.collideConnected,
                  [](btRigidBody& a, btRigidBody& b, const btTransform& fa, const btTransform& fb) {
                      return std::unique_ptr<btTypedConstraint>(new btConeTwistConstraint(a, b, fa, fb));
                  });
-    auto* cone =
-        static_cast<btConeTwistConstraint*>(_impl->joints.Find(id.index, id.generation)->constraint.get());
-    cone->setLimit(Radians(desc.swingLimit1), Radians(desc.swingLimit2), Radians(desc.twistLimit));
-    return id;
+    static_cast<btConeTwistConstraint&>(*joint.constraint)
+        .setLimit(Radians(desc.swingLimit1), Radians(desc.swingLimit2), Radians(desc.twistLimit));
+    return joint.id;
 }
 
 JointId World::CreateFixed(const FixedJointDesc& desc) {
@@ -166,7 +163,8 @@ JointId World::CreateFixed(const FixedJointDesc& desc) {
     return AddJoint(*_impl, JointKind::Fixed, bodies, frame, frame, desc.collideConnected,
                     [](btRigidBody& a, btRigidBody& b, const btTransform& fa, const btTransform& fb) {
                         return std::unique_ptr<btTypedConstraint>(new btFixedConstraint(a, b, fa, fb));
-                    });
+                    })
+        .id;
 }
 
 void World::DestroyJoint(JointId id) {

@@ -61,6 +61,7 @@ TEST_F(SceneFlowTest, ModeThenMapLoadsTheBattleWithItsPanelAndRestartReloadsIt) 
     RunUntil([&] { return World().ActiveScene()->Name() == "Arena" && IsOpen(game); });
     EXPECT_FALSE(IsOpen(Panel<LoadingPanel>())) << "the game panel replaces the loading panel";
     EXPECT_FALSE(World().IsSceneLoaded("Menu"));
+    EXPECT_FALSE(MenuManager::Instance) << "the menu's manager was destroyed with its scene";
     ASSERT_TRUE(GameManager::Instance);
     Engine::Ref<GameManager> first = GameManager::Instance;
 

@@ -256,3 +256,25 @@ TEST_F(SceneTest, UnloadDestroysWithCallbacksAndRestartMakesTheNewCopyActive) {
     EXPECT_FALSE(op->Succeeded());
     EXPECT_TRUE(capture.Contains("not in the scene list"));
 }
+
+TEST_F(SceneTest, BrokenTemplatesAndDataAssetsFailCleanlyAndAreNotCached) {
+    Write("templates/bad.template.json", R"({"root": {"behaviours": [{"type": "Holder", "count": 1.5}]}})");
+    Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": "very"})");
+    Write("data/wrongtype.asset.json", R"({"type": "Holder"})");
+    Log::Capture capture;
+    std::string error;
+    EXPECT_EQ(Assets::LoadTemplate("templates/bad.template.json", &error), nullptr);
+    EXPECT_NE(
+        error.find(
+            "templates/bad.template.json: objects[0].behaviours[0] (Holder).count: expected an integer"),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(Assets::Load<MoodInfo>("data/bad.asset.json"), nullptr);
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "data/bad.asset.json: strength: expected an integer"));
+    EXPECT_EQ(Assets::Load<MoodInfo>("data/wrongtype.asset.json"), nullptr);
+    EXPECT_TRUE(capture.Contains("unknown data asset type \"Holder\""));
+    // Fixed on disk, the next load succeeds: failures were not cached.
+    Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": 4})");
+    ASSERT_NE(Assets::Load<MoodInfo>("data/bad.asset.json"), nullptr);
+    EXPECT_EQ(Assets::Load<MoodInfo>("data/bad.asset.json")->strength, 4);
+}

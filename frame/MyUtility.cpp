@@ -1,0 +1,13 @@
+#include "frame/MyUtility.h"
+
+const Engine::WaitForSeconds& MyUtility::GetWait(float time) {
+    static std::map<float, std::unique_ptr<Engine::WaitForSeconds>> waitHashList;
+    auto& slot = waitHashList[time];
+    if (!slot) slot = std::make_unique<Engine::WaitForSeconds>(Engine::WaitForSeconds{time});
+    return *slot;
+}
+
+std::mt19937& StaticFunctions::Random() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}

@@ -1,5 +1,7 @@
 #include "engine/physics/Layers.h"
 
+#include <bit>
+
 #include "engine/core/Log.h"
 
 namespace Engine::Physics {
@@ -78,7 +80,7 @@ LayerMask LayerTable::CollisionMask(int layer) const {
 
 bool LayerTable::AnyCollide(LayerMask a, LayerMask b) const {
     while (a != 0) {
-        const int layer = __builtin_ctz(a);
+        const int layer = std::countr_zero(a);
         if (_rows[size_t(layer)] & b) return true;
         a &= a - 1;
     }

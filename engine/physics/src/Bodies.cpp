@@ -24,7 +24,22 @@ Pose World::Impl::BodyPose(const BodyRecord& b) const {
     return ToPose(b.rb->getWorldTransform() * b.comFrame.inverse());
 }
 
+void World::Impl::WakeAround(const btCollisionObject& object) const {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            const ObjectOwner* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (owner && owner->body) Wake(*owner->body);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase->aabbTest(lo - margin, hi + margin, waker);
+}
+
 void World::Impl::WriteBodyTransform(BodyRecord& b, const Pose& pose, bool teleport) {
+    if (b.inWorld) WakeAround(*b.rb);
     const btTransform t = ToBt(pose) * b.comFrame;
     b.rb->setWorldTransform(t);
     if (teleport) {
@@ -33,9 +48,12 @@ void World::Impl::WriteBodyTransform(BodyRecord& b, const Pose& pose, bool telep
         b.previous = pose;
         b.lastStepEnd = pose;
     }
-    if (b.inWorld) world->updateSingleAabb(b.rb.get());
+    if (b.inWorld) {
+        world->updateSingleAabb(b.rb.get());
+        WakeAround(*b.rb);
+    }
     SyncAttachedObjects(b);
-    if (b.type == BodyType::Dynamic) b.rb->activate(true);
+    Wake(b);
 }
 
 void World::Impl::SyncAttachedObjects(BodyRecord& b) {
@@ -114,6 +132,7 @@ void World::Impl::ApplyMotionType(BodyRecord& b) {
 
 void World::Impl::RemoveBodyFromWorld(BodyRecord& b) {
     if (b.inWorld) {
+        WakeAround(*b.rb);
         world->removeRigidBody(b.rb.get());
         b.inWorld = false;
     }
@@ -187,6 +206,7 @@ void World::Impl::RebuildBody(BodyRecord& b) {
         world->addRigidBody(b.rb.get(), -1, -1);
         b.inWorld = true;
         ApplyMotionType(b);  // adding resets gravity and activation of some body types
+        WakeAround(*b.rb);
         for (ColliderRecord* c : b.colliders)
             if (c->enabled && c->trigger) InsertOwnObject(*c);
         SyncAttachedObjects(b);

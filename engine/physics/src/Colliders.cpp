@@ -69,10 +69,12 @@ void World::Impl::InsertOwnObject(ColliderRecord& c) {
     // Still objects never need contact work among themselves; moving ones are always looked at.
     c.object->forceActivationState(still ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     c.objectInWorld = true;
+    if (still) WakeAround(*c.object);
 }
 
 void World::Impl::RemoveOwnObject(ColliderRecord& c) {
     if (!c.objectInWorld) return;
+    WakeAround(*c.object);
     world->removeCollisionObject(c.object.get());
     c.objectInWorld = false;
 }
@@ -211,10 +213,12 @@ void World::SetLocalPose(ColliderId id, const Pose& pose) {
         else
             impl.SyncAttachedObjects(*c->body);
     } else if (c->objectInWorld) {
+        impl.WakeAround(*c->object);
         const btTransform t = ToBt(pose);
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
         impl.world->updateSingleAabb(c->object.get());
+        impl.WakeAround(*c->object);
     }
 }
 

@@ -173,6 +173,9 @@ struct World::Impl {
     static void Wake(BodyRecord& b) {
         if (b.type == BodyType::Dynamic) b.rb->activate(true);
     }
+    /// Wakes dynamic bodies near an object that appears, disappears or jumps: Bullet does not look at
+    /// pairs where both sides rest, so a sleeping body would not notice.
+    void WakeAround(const btCollisionObject& object) const;
     void DestroyBodyRecord(BodyRecord& b);
 
     // --- colliders ---

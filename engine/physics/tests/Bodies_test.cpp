@@ -232,5 +232,46 @@ TEST(Bodies, DestroyedCollidersStopCollidingAndReshapeTheBody) {
     EXPECT_NEAR(world.GetPose(body).position.y, 0.25f, 0.02f);
 }
 
+/// A box asleep on a static shelf high above the ground.
+struct SleepingOnShelf : ::testing::Test {
+    World world;
+    ColliderId shelf;
+    BodyId box;
+    void SetUp() override {
+        AddGround(world);
+        shelf = AddStaticBox(world, {0.0f, 2.75f, 0.0f}, {1.0f, 0.25f, 1.0f});
+        box = AddBox(world, {0.0f, 3.5f, 0.0f});
+        Simulate(world, 240);
+        ASSERT_TRUE(world.IsSleeping(box));
+    }
+};
+
+TEST_F(SleepingOnShelf, FallsWhenTheShelfIsDisabled) {
+    world.SetEnabled(shelf, false);
+    Simulate(world, 60);
+    EXPECT_NEAR(world.GetPose(box).position.y, 0.5f, 0.05f);
+}
+
+TEST_F(SleepingOnShelf, FallsWhenTheShelfIsMovedAway) {
+    world.SetLocalPose(shelf, PoseAt({5.0f, 2.75f, 0.0f}));
+    Simulate(world, 60);
+    EXPECT_NEAR(world.GetPose(box).position.y, 0.5f, 0.05f);
+}
+
+TEST_F(SleepingOnShelf, FallsWhenTheShelfIsDestroyed) {
+    world.DestroyCollider(shelf);
+    Simulate(world, 60);
+    EXPECT_NEAR(world.GetPose(box).position.y, 0.5f, 0.05f);
+}
+
+TEST_F(SleepingOnShelf, ANewTriggerAroundItReportsTheEntry) {
+    const ColliderId zone = AddStaticBox(world, {0.0f, 3.5f, 0.0f}, Vector3(1.0f), 0, true);
+    world.Step(Dt);
+    ASSERT_EQ(world.TriggerEnters().size(), 2u);
+    EXPECT_EQ(world.TriggerEnters()[0].self.collider == zone ? world.TriggerEnters()[0].other.body
+                                                             : world.TriggerEnters()[0].self.body,
+              box);
+}
+
 }  // namespace
 }  // namespace Engine::Physics

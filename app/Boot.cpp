@@ -26,6 +26,8 @@ Booted Boot(const BootOptions& options) {
         Engine::Settings::Use(Engine::Settings::Store::Open(options.dataDir / "settings.db"));
     } else {
         Engine::Settings::OpenDefault();
+        const auto settingsFile = Engine::Settings::CurrentFile();
+        if (!settingsFile.empty()) Engine::Log::SetFile(settingsFile.parent_path() / "game.log");
     }
 
     result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});

@@ -57,6 +57,11 @@ public:
         co_await NextFrame{};
         log.push_back("never");
     }
+    Routine AwaitLoad(std::shared_ptr<AsyncOperation> op) {
+        co_await op;
+        log.push_back(std::string("loaded ") + (op->Succeeded() ? "ok" : "failed") + "@" +
+                      std::to_string(Time::FrameCount()));
+    }
     Routine EndFrame() {
         co_await EndOfFrame{};
         log.push_back("end@" + std::to_string(Time::FrameCount()));
@@ -145,4 +150,14 @@ TEST_F(RoutineTest, InactiveObjectCannotStartARoutine) {
     host->GetGameObject().SetActive(false);
     RoutineHandle h = host->StartRoutine(host->Forever());
     EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, WaitsForAnAsynchronousOperation) {
+    world.SetSceneList({"Empty"});
+    world.Frame();
+    auto op = world.LoadSceneAsync("Missing", LoadSceneMode::Additive);  // not listed: fails next frame
+    host->StartRoutine(host->AwaitLoad(op));
+    EXPECT_TRUE(host->log.empty());
+    world.Frame();
+    EXPECT_EQ(host->log, (std::vector<std::string>{"loaded failed@2"}));
 }

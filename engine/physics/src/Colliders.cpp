@@ -97,6 +97,13 @@ void World::Impl::ForgetPairsOf(const ColliderRecord& c) {
                 ++it;
         }
     }
+    for (auto it = approaches.begin(); it != approaches.end();) {
+        const uint64_t key = it->first;
+        if (uint32_t(key) == c.id.index || uint32_t(key >> 32) == c.id.index)
+            it = approaches.erase(it);
+        else
+            ++it;
+    }
 }
 
 void World::Impl::RefilterLayers(LayerMask affected) {

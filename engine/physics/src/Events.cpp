@@ -73,19 +73,24 @@ void World::Impl::CollectEvents() {
         if (!o0 || !o1) continue;
         const bool triggerPair = o0->trigger || o1->trigger;
 
-        const btManifoldPoint* first = nullptr;
-        for (int i = 0; i < points && !first; ++i) {
+        // A point that names the pair: one actually touching, else one the solver pushed on ahead of
+        // touching (a speculative or swept contact).
+        const btManifoldPoint* representative = nullptr;
+        bool within = false, pushed = false;
+        for (int i = 0; i < points; ++i) {
             const btManifoldPoint& p = manifold->getContactPoint(i);
-            const bool touching = triggerPair
-                                      ? p.getDistance() <= 0.0f
-                                      : (p.getDistance() <= TouchSlop || p.getAppliedImpulse() > 0.0f);
-            if (touching) first = &p;
+            const bool close = p.getDistance() <= (triggerPair ? 0.0f : TouchSlop);
+            const bool push = !triggerPair && p.getAppliedImpulse() > 0.0f;
+            if (close && !within) representative = &p;
+            if (push && !representative) representative = &p;
+            within = within || close;
+            pushed = pushed || push;
         }
-        if (!first) continue;
-        ColliderRecord* c0 =
-            ColliderOfContact(manifold->getBody0(), first->m_index0, first->m_positionWorldOnA);
-        ColliderRecord* c1 =
-            ColliderOfContact(manifold->getBody1(), first->m_index1, first->m_positionWorldOnB);
+        if (!representative) continue;
+        ColliderRecord* c0 = ColliderOfContact(manifold->getBody0(), representative->m_index0,
+                                               representative->m_positionWorldOnA);
+        ColliderRecord* c1 = ColliderOfContact(manifold->getBody1(), representative->m_index1,
+                                               representative->m_positionWorldOnB);
         if (!c0 || !c1 || c0 == c1) continue;
         const BodyType m0 = c0->body ? c0->body->type : BodyType::Static;
         const BodyType m1 = c1->body ? c1->body->type : BodyType::Static;
@@ -98,28 +103,45 @@ void World::Impl::CollectEvents() {
         const uint64_t key = PairKey(*c0, *c1);
         // `a` is the collider in the lower slot; contacts and impulse are stored from its side.
         const bool zeroIsA = c0->id.index < c1->id.index;
-        auto& pairs = triggerPair ? scratchTriggers : scratchCollisions;
-        pairs.try_emplace(key, PairState{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id});
-        if (triggerPair) continue;
-
+        const PairState state{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
+        if (triggerPair) {
+            scratchTriggers.try_emplace(key, state);
+            continue;
+        }
+        // Entering needs real touch; staying only needs the solver to keep pushing (resting jitter).
+        const bool touching = within || (pushed && touchingCollisions.contains(key));
         PendingContacts& pending = pendingContacts[key];
+        if (touching) {
+            pending.touching = true;
+            scratchCollisions.try_emplace(key, state);
+        }
         const float sign = zeroIsA ? 1.0f : -1.0f;
         for (int i = 0; i < points; ++i) {
             const btManifoldPoint& p = manifold->getContactPoint(i);
-            if (!(p.getDistance() <= TouchSlop || p.getAppliedImpulse() > 0.0f)) continue;
-            // Bullet's normal points from body 1 toward body 0, i.e. it pushes body 0 away.
-            const btVector3 normal = p.m_normalWorldOnB * sign;
-            ContactPoint cp;
-            cp.point = ToVec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
-            cp.normal = ToVec(normal);
-            cp.separation = p.getDistance();
-            pending.contacts.push_back(cp);
             pending.impulse += (p.m_normalWorldOnB * p.getAppliedImpulse() +
                                 p.m_lateralFrictionDir1 * p.m_appliedImpulseLateral1 +
                                 p.m_lateralFrictionDir2 * p.m_appliedImpulseLateral2) *
                                sign;
+            if (p.getDistance() > TouchSlop && p.getAppliedImpulse() <= 0.0f) continue;
+            ContactPoint cp;
+            // The point on body 1: swept contacts put body 0's point at its centre, not its surface.
+            cp.point = ToVec(p.m_positionWorldOnB);
+            // Bullet's normal points from body 1 toward body 0, i.e. it pushes body 0 away.
+            cp.normal = ToVec(p.m_normalWorldOnB * sign);
+            cp.separation = p.getDistance();
+            pending.contacts.push_back(cp);
         }
     }
+
+    // Impulse spent stopping a body before it touches (speculative and swept contacts) belongs to the
+    // impact: carry it until the pair touches, drop it if the pair parts first.
+    scratchApproaches.clear();
+    for (auto& [key, pending] : pendingContacts) {
+        const auto carried = approaches.find(key);
+        if (carried != approaches.end()) pending.impulse += carried->second;
+        if (!pending.touching) scratchApproaches.emplace(key, pending.impulse);
+    }
+    approaches.swap(scratchApproaches);
 
     auto party = [&](ColliderId id) {
         const ColliderRecord* c = colliders.Find(id.index, id.generation);

@@ -144,10 +144,13 @@ struct World::Impl {
     std::unordered_map<uint64_t, PairState> touchingCollisions, touchingTriggers;
     std::unordered_map<uint64_t, PairState> scratchCollisions, scratchTriggers;
     struct PendingContacts {
+        bool touching = false;
         std::vector<ContactPoint> contacts;  // normals from b toward a
         btVector3 impulse{0, 0, 0};          // on a
     };
     std::unordered_map<uint64_t, PendingContacts> pendingContacts;
+    /// Impulse on `a` of pairs the solver is stopping before they touch.
+    std::unordered_map<uint64_t, btVector3> approaches, scratchApproaches;
 
     // --- lookup (log a line naming `op` when the handle is stale) ---
     BodyRecord* GetBody(BodyId id, std::string_view op) const;

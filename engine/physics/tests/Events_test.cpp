@@ -258,7 +258,9 @@ TEST(CollisionMatrix, KeepsTwoLayersApartUntilAllowed) {
     EXPECT_NEAR(world.GetPose(other).position.y, 0.5f, 0.02f);
     EXPECT_TRUE(world.CollisionEnters().empty());
 
-    world.SetLayerCollision(floorLayer, propLayer, true);
+    LayerTable layers = world.Layers();
+    layers.SetCollision(floorLayer, propLayer, true);
+    world.SetLayers(layers);
     world.SetPose(prop, PoseAt({0.0f, 1.0f, 0.0f}));
     world.SetLinearVelocity(prop, {0.0f, 0.0f, 0.0f});
     Simulate(world, 90);

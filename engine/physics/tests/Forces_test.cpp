@@ -137,8 +137,15 @@ TEST(Continuous, FastSmallProjectileDoesNotTunnelThroughAThinWall) {
         bool hit = false;
         for (int i = 0; i < 10; ++i) {
             world.Step(Dt);
-            for (const CollisionEvent& e : world.CollisionEnters())
-                hit = hit || e.other.collider == wall;
+            for (const CollisionEvent& e : world.CollisionEnters()) {
+                if (e.other.collider != wall || hit) continue;
+                hit = true;
+                // Where and how it struck: the wall's front face, pushed back along -z.
+                ASSERT_FALSE(e.contacts.empty());
+                EXPECT_NEAR(e.contacts.front().point.z, 9.95f, 0.03f);
+                EXPECT_NEAR(e.contacts.front().normal.z, -1.0f, 1e-3f);
+                EXPECT_LT(e.impulse.z, -0.5f * 0.01f * 300.0f);
+            }
         }
         EXPECT_EQ(world.GetPose(bullet).position.z < 10.0f, c.stopsAtWall);
         EXPECT_EQ(hit, c.stopsAtWall);

@@ -51,7 +51,6 @@ void StepStack(benchmark::State& state) {
     auto world = MakeStack(int(state.range(0)));
     for (auto _ : state)
         world->Step(Dt);
-    state.SetLabel("boxes");
 }
 BENCHMARK(StepStack)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

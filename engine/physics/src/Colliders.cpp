@@ -209,6 +209,10 @@ void World::SetLocalPose(ColliderId id, const Pose& pose) {
     Impl& impl = *_impl;
     ColliderRecord* c = impl.GetCollider(id, "SetLocalPose");
     if (!c) return;
+    if (c->body && c->body->character) {
+        Log::Error("Physics: SetLocalPose: collider {} is a character's capsule and stays centred", id.index);
+        return;
+    }
     if (!IsFinite(pose)) {
         Log::Error("Physics: SetLocalPose: pose for collider {} is not finite", id.index);
         return;

@@ -192,6 +192,10 @@ TEST(Queries, CompoundBodyHitsNameTheChildCollider) {
         world.RayCast({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
     EXPECT_TRUE(
         world.RayCast({-1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
+    const std::vector<Party> touched = world.OverlapSphere({1.0f, 0.6f, 0.0f}, 0.2f);
+    ASSERT_EQ(touched.size(), 1u);
+    EXPECT_EQ(touched.front().collider, right);
+    EXPECT_EQ(touched.front().body, body);
     // Ignoring the body skips both children.
     EXPECT_FALSE(
         world.RayCast({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {AllLayers, TriggerHandling::Include, body}));

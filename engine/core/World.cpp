@@ -129,7 +129,7 @@ void World::RunStartPhase() {
         Behaviour* b = ref.Get();
         if (!b) continue;
         b->_startQueued = false;
-        if (!b->_live || b->_started) continue;  // requeued when enabled again
+        if (!b->_live || b->_started || b->_destroyRequested) continue;  // requeued when enabled again
         b->_started = true;
         b->OnStart();
         if (ref && b->_live) AddTicks(*b);
@@ -275,6 +275,9 @@ void World::Destroy(Behaviour* behaviour, float delaySeconds) {
         _destroyLater.push_back({{}, Ref<Behaviour>(behaviour), _time.gameTime + delaySeconds});
         return;
     }
+    // Present until the end of the frame, but it gets no further ticks or start.
+    behaviour->_destroyRequested = true;
+    RemoveTicks(*behaviour);
     _destroyNow.push_back({{}, Ref<Behaviour>(behaviour), 0});
 }
 

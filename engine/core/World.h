@@ -103,7 +103,8 @@ public:
     /// Builds a scene from JSON text at once (tests and tools). Null and one error line on failure.
     Scene* LoadSceneFromText(std::string name, const std::string& json, const std::string& fileForErrors);
 
-    // Objects.
+    // Objects. Destruction happens at the end of the frame (or after the delay, in game time); a behaviour
+    // destroyed now gets no further ticks this frame.
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Behaviour* behaviour, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* object);

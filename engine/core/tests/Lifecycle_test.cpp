@@ -196,3 +196,29 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrderAndActivity) {
     EXPECT_EQ(world.FindFirst<Recorder>(), rb);
     EXPECT_EQ(root->Find("B"), b);
 }
+
+namespace {
+class Killer : public Behaviour {
+    ENGINE_BEHAVIOUR(Killer, Behaviour)
+public:
+    Behaviour* victim = nullptr;
+    void OnFrame() override {
+        if (victim) Destroy(victim);
+        victim = nullptr;
+    }
+};
+}  // namespace
+ENGINE_REGISTER(Killer) {}
+
+TEST_F(LifecycleTest, ABehaviourDestroyedDuringAFrameGetsNoFurtherTicks) {
+    auto* killer = GameObject::Create("K")->AddBehaviour<Killer>();
+    auto* victim = GameObject::Create("V")->AddBehaviour<Recorder>();
+    world.Frame();
+    EXPECT_EQ(victim->frames, 1);
+    killer->victim = victim;
+    Ref<Recorder> ref(victim);
+    world.Frame();  // the killer ticks first and destroys the victim before its tick
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(gCalls.back(), "r.destroy");
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "r.frame@2"), 0);
+}

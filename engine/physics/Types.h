@@ -1,7 +1,7 @@
 #pragma once
 // Plain data exchanged with the physics world: descriptions to create things, poses, query hits and
 // the events of a step. Units: metres, kilograms, seconds; angular velocities in radians per second;
-// joint limits and slope limits in degrees.
+// joint limits and the steepest walkable slope in degrees.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,14 +22,12 @@ struct Pose {
 enum class BodyType : uint8_t { Static, Kinematic, Dynamic };
 
 /// How AddForce / AddTorque interpret their vector.
-enum class ForceMode : uint8_t {
+enum class PushMode : uint8_t {
     Force,           // continuous force over the next step (N): uses mass
     Acceleration,    // continuous acceleration over the next step (m/s²): ignores mass
     Impulse,         // instant impulse (N·s): uses mass
     VelocityChange,  // instant change of velocity (m/s): ignores mass
 };
-
-enum class Interpolation : uint8_t { None, Interpolate };
 
 /// Whether a query reports trigger colliders; UseDefault follows the world setting.
 enum class TriggerHandling : uint8_t { UseDefault, Ignore, Include };
@@ -83,10 +81,11 @@ struct BodyDesc {
     bool gravity = true;
     /// Swept collision for fast small bodies so they cannot pass through thin walls in one step.
     bool continuous = false;
-    bool canSleep = true;
-    Interpolation interpolation = Interpolation::None;
-    AxisMask freezePosition = Axis::None;
-    AxisMask freezeRotation = Axis::None;
+    bool allowSleep = true;
+    /// Keep the pose before the last step too, so poses can be blended between fixed steps.
+    bool interpolate = false;
+    AxisMask lockPosition = Axis::None;
+    AxisMask lockRotation = Axis::None;
     uint64_t userValue = 0;
 };
 
@@ -94,25 +93,32 @@ struct BodyDesc {
 struct CharacterDesc {
     Vector3 position{0.0f};
     float radius = 0.4f;
-    float height = 1.8f;       // full height, caps included
-    float stepOffset = 0.3f;   // highest ledge it walks onto
-    float slopeLimit = 45.0f;  // steepest walkable ground, degrees
-    float skinWidth = 0.02f;   // gap kept between the capsule and what it touches
+    float height = 1.8f;      // full height, caps included
+    float stepHeight = 0.3f;  // highest ledge it walks onto
+    float maxSlope = 45.0f;   // steepest walkable ground, degrees
+    float skin = 0.02f;       // gap kept between the capsule and what it touches
     int layer = 0;
     bool enabled = true;
     uint64_t userValue = 0;
 };
 
-/// Which sides of a character touched something during a move.
-using CollisionFlags = uint8_t;
-namespace Collided {
-inline constexpr CollisionFlags None = 0, Sides = 1, Above = 2, Below = 4;
-}
-
+/// Where a character ended up and what it touched on the way.
 struct MoveResult {
     Vector3 position{0.0f};
-    bool grounded = false;
-    CollisionFlags flags = Collided::None;
+    bool grounded = false;    // standing on walkable ground
+    bool hitWall = false;     // blocked sideways (walls, steep ground)
+    bool hitCeiling = false;  // blocked going up
+};
+
+/// A push away from `centre`: full `strength` at the centre falling linearly to nothing at `radius`,
+/// applied at each body's closest point. The direction is taken from `lift` metres below the centre,
+/// which tips the push upward.
+struct Explosion {
+    Vector3 centre{0.0f};
+    float strength = 0.0f;
+    float radius = 1.0f;
+    float lift = 0.0f;
+    PushMode mode = PushMode::Impulse;
 };
 
 struct QueryFilter {

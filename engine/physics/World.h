@@ -67,8 +67,8 @@ public:
     Pose PreviousPose(BodyId body) const;
     /// Between PreviousPose (alpha 0) and GetPose (alpha 1) when interpolating, else GetPose.
     Pose InterpolatedPose(BodyId body, float alpha) const;
-    Interpolation GetInterpolation(BodyId body) const;
-    void SetInterpolation(BodyId body, Interpolation mode);
+    bool IsInterpolated(BodyId body) const;
+    void SetInterpolated(BodyId body, bool interpolate);
 
     Vector3 LinearVelocity(BodyId body) const;
     void SetLinearVelocity(BodyId body, const Vector3& velocity);
@@ -79,22 +79,19 @@ public:
     /// World position of the centre of mass.
     Vector3 CenterOfMass(BodyId body) const;
 
-    void AddForce(BodyId body, const Vector3& force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(BodyId body, const Vector3& force, const Vector3& worldPoint,
-                            ForceMode mode = ForceMode::Force);
-    void AddTorque(BodyId body, const Vector3& torque, ForceMode mode = ForceMode::Force);
-    /// Pushes the body away from `centre`, applied at its closest point: strength falls linearly to
-    /// zero at `radius` (nothing beyond); the push comes from `upwardsModifier` below the centre.
-    void AddExplosionForce(BodyId body, float force, const Vector3& centre, float radius,
-                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
-    /// AddExplosionForce on every dynamic body with a collider of `layers` within `radius`, once each.
-    void Explode(float force, const Vector3& centre, float radius, float upwardsModifier = 0.0f,
-                 ForceMode mode = ForceMode::Force, LayerMask layers = AllLayers);
+    void AddForce(BodyId body, const Vector3& force, PushMode mode = PushMode::Force);
+    void AddForceAt(BodyId body, const Vector3& force, const Vector3& worldPoint,
+                    PushMode mode = PushMode::Force);
+    void AddTorque(BodyId body, const Vector3& torque, PushMode mode = PushMode::Force);
+    /// Pushes one dynamic body by an explosion (nothing when it is beyond the radius).
+    void ApplyExplosion(BodyId body, const Explosion& explosion);
+    /// ApplyExplosion on every dynamic body with a collider of `layers` in range, once each.
+    void Explode(const Explosion& explosion, LayerMask layers = AllLayers);
 
-    void SetFreezePosition(BodyId body, AxisMask axes);
-    AxisMask FreezePosition(BodyId body) const;
-    void SetFreezeRotation(BodyId body, AxisMask axes);
-    AxisMask FreezeRotation(BodyId body) const;
+    void SetPositionLock(BodyId body, AxisMask axes);
+    AxisMask PositionLock(BodyId body) const;
+    void SetRotationLock(BodyId body, AxisMask axes);
+    AxisMask RotationLock(BodyId body) const;
     void SetDamping(BodyId body, float linear, float angular);
     float LinearDamping(BodyId body) const;
     float AngularDamping(BodyId body) const;
@@ -103,10 +100,10 @@ public:
     void SetContinuous(BodyId body, bool continuous);
     bool IsContinuous(BodyId body) const;
 
-    bool IsSleeping(BodyId body) const;
-    void WakeUp(BodyId body);
-    void Sleep(BodyId body);
-    void SetCanSleep(BodyId body, bool canSleep);
+    /// Dynamic bodies fall asleep when they come to rest; other types always read as awake.
+    bool IsAwake(BodyId body) const;
+    void SetAwake(BodyId body, bool awake);
+    void EnableSleep(BodyId body, bool allowSleep);
 
     uint64_t BodyUserValue(BodyId body) const;
     void SetBodyUserValue(BodyId body, uint64_t value);
@@ -138,15 +135,15 @@ public:
 
     // --- Queries -------------------------------------------------------------------------------
     /// `direction` need not be normalised; an infinite maxDistance reaches the edge of the world.
-    std::optional<Hit> RayCast(const Vector3& origin, const Vector3& direction, float maxDistance,
+    std::optional<Hit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
                                const QueryFilter& filter = {}) const;
     /// Every collider the ray crosses (first crossing of each), nearest first.
-    std::vector<Hit> RayCastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+    std::vector<Hit> CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                 const QueryFilter& filter = {}) const;
     /// Sweeps a sphere; colliders it already overlaps at `origin` are not reported.
-    std::optional<Hit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+    std::optional<Hit> CastSphere(const Vector3& origin, float radius, const Vector3& direction,
                                   float maxDistance, const QueryFilter& filter = {}) const;
-    std::vector<Hit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+    std::vector<Hit> CastSphereAll(const Vector3& origin, float radius, const Vector3& direction,
                                    float maxDistance, const QueryFilter& filter = {}) const;
     /// Colliders touching or inside the sphere (no point or normal), in no particular order.
     std::vector<Party> OverlapSphere(const Vector3& centre, float radius,
@@ -168,7 +165,7 @@ public:
     bool IsAlive(CharacterId character) const;
 
     /// Collide-and-slide by `displacement` (the caller adds gravity); climbs ledges up to the step
-    /// offset, treats ground steeper than the slope limit as wall. Does nothing while disabled.
+    /// height, treats ground steeper than the maximum slope as wall. Does nothing while disabled.
     MoveResult MoveCharacter(CharacterId character, const Vector3& displacement);
     void TeleportCharacter(CharacterId character, const Vector3& position);
     Vector3 CharacterPosition(CharacterId character) const;
@@ -176,8 +173,8 @@ public:
     /// A disabled character is out of the world: no queries, contacts or triggers see it.
     void SetCharacterEnabled(CharacterId character, bool enabled);
     bool IsCharacterEnabled(CharacterId character) const;
-    void SetStepOffset(CharacterId character, float stepOffset);
-    void SetSlopeLimit(CharacterId character, float degrees);
+    void SetStepHeight(CharacterId character, float stepHeight);
+    void SetMaxSlope(CharacterId character, float degrees);
     BodyId CharacterBody(CharacterId character) const;
     ColliderId CharacterCollider(CharacterId character) const;
 

@@ -32,7 +32,7 @@ std::unique_ptr<World> MakeStack(int count) {
         BodyDesc desc;
         desc.pose.position = {1.5f * float(column % side), 0.5f + 1.001f * float(level),
                               1.5f * float(column / side)};
-        desc.canSleep = false;
+        desc.allowSleep = false;
         const BodyId box = world->CreateBody(desc);
         ColliderDesc shape;
         shape.shape = Shape::Box(Vector3(0.5f));
@@ -98,10 +98,10 @@ void RayCasts(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (const auto& [origin, direction] : rays)
-            hits += stack->RayCast(origin, direction, 50.0f).has_value();
+            hits += stack->CastRay(origin, direction, 50.0f).has_value();
         const auto t1 = Clock::now();
         for (const auto& [origin, direction] : rays)
-            hits += empty.RayCast(origin, direction, 50.0f).has_value();
+            hits += empty.CastRay(origin, direction, 50.0f).has_value();
         const auto t2 = Clock::now();
         stackTime += Seconds(t1 - t0);
         emptyTime += Seconds(t2 - t1);

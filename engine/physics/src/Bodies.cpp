@@ -77,8 +77,8 @@ void World::Impl::ApplyGravity(BodyRecord& b) {
 }
 
 void World::Impl::ApplyFactors(BodyRecord& b) {
-    b.rb->setLinearFactor(AxisFactor(b.freezePosition));
-    b.rb->setAngularFactor(AxisFactor(b.freezeRotation));
+    b.rb->setLinearFactor(AxisFactor(b.lockPosition));
+    b.rb->setAngularFactor(AxisFactor(b.lockRotation));
 }
 
 void World::Impl::ApplyContinuous(BodyRecord& b) {
@@ -107,7 +107,7 @@ void World::Impl::ApplyMotionType(BodyRecord& b) {
             rb.setMassProps(b.mass, b.unitInertia * b.mass);
             rb.setCollisionFlags(flags);
             rb.updateInertiaTensor();
-            rb.forceActivationState(b.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+            rb.forceActivationState(b.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
             rb.setDeactivationTime(0);
             break;
         case BodyType::Kinematic:
@@ -246,10 +246,10 @@ BodyId World::CreateBody(const BodyDesc& desc) {
     b->mass = desc.mass;
     b->gravity = desc.gravity;
     b->continuous = desc.continuous;
-    b->canSleep = desc.canSleep;
-    b->interpolation = desc.interpolation;
-    b->freezePosition = desc.freezePosition;
-    b->freezeRotation = desc.freezeRotation;
+    b->allowSleep = desc.allowSleep;
+    b->interpolate = desc.interpolate;
+    b->lockPosition = desc.lockPosition;
+    b->lockRotation = desc.lockRotation;
     b->userValue = desc.userValue;
     b->owner.body = b;
 
@@ -342,19 +342,19 @@ Pose World::InterpolatedPose(BodyId id, float alpha) const {
     const BodyRecord* b = _impl->GetBody(id, "InterpolatedPose");
     if (!b) return {};
     const Pose current = _impl->BodyPose(*b);
-    if (b->interpolation == Interpolation::None) return current;
+    if (!b->interpolate) return current;
     const float t = std::clamp(alpha, 0.0f, 1.0f);
     return {glm::mix(b->previous.position, current.position, t),
             glm::normalize(glm::slerp(b->previous.rotation, current.rotation, t))};
 }
 
-Interpolation World::GetInterpolation(BodyId id) const {
-    const BodyRecord* b = _impl->GetBody(id, "GetInterpolation");
-    return b ? b->interpolation : Interpolation::None;
+bool World::IsInterpolated(BodyId id) const {
+    const BodyRecord* b = _impl->GetBody(id, "IsInterpolated");
+    return b && b->interpolate;
 }
 
-void World::SetInterpolation(BodyId id, Interpolation mode) {
-    if (BodyRecord* b = _impl->GetBody(id, "SetInterpolation")) b->interpolation = mode;
+void World::SetInterpolated(BodyId id, bool interpolate) {
+    if (BodyRecord* b = _impl->GetBody(id, "SetInterpolated")) b->interpolate = interpolate;
 }
 
 Vector3 World::LinearVelocity(BodyId id) const {
@@ -406,30 +406,30 @@ Vector3 World::CenterOfMass(BodyId id) const {
     return b ? ToVec(b->rb->getWorldTransform().getOrigin()) : Vector3(0.0f);
 }
 
-void World::SetFreezePosition(BodyId id, AxisMask axes) {
-    if (BodyRecord* b = _impl->GetBody(id, "SetFreezePosition")) {
-        b->freezePosition = axes & Axis::All;
+void World::SetPositionLock(BodyId id, AxisMask axes) {
+    if (BodyRecord* b = _impl->GetBody(id, "SetPositionLock")) {
+        b->lockPosition = axes & Axis::All;
         _impl->ApplyFactors(*b);
         b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->rb->getLinearFactor());
     }
 }
 
-AxisMask World::FreezePosition(BodyId id) const {
-    const BodyRecord* b = _impl->GetBody(id, "FreezePosition");
-    return b ? b->freezePosition : Axis::None;
+AxisMask World::PositionLock(BodyId id) const {
+    const BodyRecord* b = _impl->GetBody(id, "PositionLock");
+    return b ? b->lockPosition : Axis::None;
 }
 
-void World::SetFreezeRotation(BodyId id, AxisMask axes) {
-    if (BodyRecord* b = _impl->GetBody(id, "SetFreezeRotation")) {
-        b->freezeRotation = axes & Axis::All;
+void World::SetRotationLock(BodyId id, AxisMask axes) {
+    if (BodyRecord* b = _impl->GetBody(id, "SetRotationLock")) {
+        b->lockRotation = axes & Axis::All;
         _impl->ApplyFactors(*b);
         b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->rb->getAngularFactor());
     }
 }
 
-AxisMask World::FreezeRotation(BodyId id) const {
-    const BodyRecord* b = _impl->GetBody(id, "FreezeRotation");
-    return b ? b->freezeRotation : Axis::None;
+AxisMask World::RotationLock(BodyId id) const {
+    const BodyRecord* b = _impl->GetBody(id, "RotationLock");
+    return b ? b->lockRotation : Axis::None;
 }
 
 void World::SetDamping(BodyId id, float linear, float angular) {
@@ -472,30 +472,29 @@ bool World::IsContinuous(BodyId id) const {
     return b && b->continuous;
 }
 
-bool World::IsSleeping(BodyId id) const {
-    const BodyRecord* b = _impl->GetBody(id, "IsSleeping");
-    return b && b->type == BodyType::Dynamic && b->rb->getActivationState() == ISLAND_SLEEPING;
+bool World::IsAwake(BodyId id) const {
+    const BodyRecord* b = _impl->GetBody(id, "IsAwake");
+    return b && (b->type != BodyType::Dynamic || b->rb->getActivationState() != ISLAND_SLEEPING);
 }
 
-void World::WakeUp(BodyId id) {
-    BodyRecord* b = _impl->GetBody(id, "WakeUp");
-    if (b && b->type == BodyType::Dynamic) b->rb->activate(true);
-}
-
-void World::Sleep(BodyId id) {
-    BodyRecord* b = _impl->GetBody(id, "Sleep");
+void World::SetAwake(BodyId id, bool awake) {
+    BodyRecord* b = _impl->GetBody(id, "SetAwake");
     if (!b || b->type != BodyType::Dynamic) return;
+    if (awake) {
+        b->rb->activate(true);
+        return;
+    }
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
     b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->rb->forceActivationState(ISLAND_SLEEPING);
 }
 
-void World::SetCanSleep(BodyId id, bool canSleep) {
-    BodyRecord* b = _impl->GetBody(id, "SetCanSleep");
+void World::EnableSleep(BodyId id, bool allowSleep) {
+    BodyRecord* b = _impl->GetBody(id, "EnableSleep");
     if (!b) return;
-    b->canSleep = canSleep;
+    b->allowSleep = allowSleep;
     if (b->type == BodyType::Dynamic)
-        b->rb->forceActivationState(canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        b->rb->forceActivationState(allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
 }
 
 uint64_t World::BodyUserValue(BodyId id) const {

@@ -1,4 +1,4 @@
-// Capsule character controller: sweep-based collide-and-slide with step climbing and slope limit.
+// Capsule character controller: sweep-based collide-and-slide with step climbing and a maximum slope.
 #include <algorithm>
 #include <cmath>
 
@@ -146,7 +146,7 @@ struct Mover {
     }
 
     /// Moves along `move`, sliding over what it meets. Steep surfaces act as vertical walls.
-    btVector3 Slide(btVector3 pos, btVector3 move, CollisionFlags& flags) const {
+    btVector3 Slide(btVector3 pos, btVector3 move, MoveResult& touched) const {
         btVector3 planes[4];
         int planeCount = 0;
         for (int i = 0; i < 4 && move.length2() > MinMove * MinMove; ++i) {
@@ -158,7 +158,10 @@ struct Mover {
             pos += move * s.fraction;
             btVector3 n = s.normal;
             if (n.y() < cosLimit) {
-                flags |= n.y() < -0.7f ? Collided::Above : Collided::Sides;
+                if (n.y() < -0.7f)
+                    touched.hitCeiling = true;
+                else
+                    touched.hitWall = true;
                 n.setY(0);
                 if (n.length2() < 1e-8f) break;
                 n.normalize();
@@ -187,7 +190,7 @@ struct Mover {
         bool grounded = false;
         bool stepped = false;
         float landingHeight = 0.0f;  // height of the ground contact above the starting feet
-        CollisionFlags flags = Collided::None;
+        MoveResult touched;
     };
 
     Outcome Attempt(const btVector3& start, const btVector3& displacement, bool allowStep) const {
@@ -197,27 +200,27 @@ struct Mover {
         const btVector3 horizontal(displacement.x(), 0, displacement.z());
         const bool movingSideways = horizontal.length2() > MinMove * MinMove;
 
-        // Up: the jump part, plus lifting by the step offset so low ledges pass under the capsule.
+        // Up: the jump part, plus lifting by the step height so low ledges pass under the capsule.
         const float stepUp =
-            allowStep && movingSideways && ch.grounded && vertical <= 0.0f ? ch.stepOffset : 0.0f;
+            allowStep && movingSideways && ch.grounded && vertical <= 0.0f ? ch.stepHeight : 0.0f;
         const float rise = stepUp + std::max(vertical, 0.0f);
         float risen = 0.0f;
         if (rise > 0.0f) {
             const Sweep s = Cast(pos, pos + Up * rise);
             risen = s.hit ? rise * s.fraction : rise;
-            if (s.hit && vertical > 0.0f) out.flags |= Collided::Above;
+            if (s.hit && vertical > 0.0f) out.touched.hitCeiling = true;
             pos += Up * risen;
         }
         const float stepped = std::min(risen, stepUp);
         out.stepped = stepped > 0.0f;
 
-        pos = Slide(pos, horizontal, out.flags);
+        pos = Slide(pos, horizontal, out.touched);
 
         // Down: undo the lift, fall by the downward part, and reach a little further to stay on the
         // ground when walking down steps and slopes.
         const float drop = stepped + std::max(-vertical, 0.0f);
         float reach = 0.0f;
-        if (vertical <= 0.0f) reach = ch.grounded ? ch.stepOffset : 2.0f * ch.skinWidth;
+        if (vertical <= 0.0f) reach = ch.grounded ? ch.stepHeight : 2.0f * ch.skin;
         if (drop + reach > 0.0f) {
             const float total = drop + reach;
             const Sweep s = Cast(pos, pos - Up * total);
@@ -226,12 +229,12 @@ struct Mover {
                 const bool walkable = Walkable(s);
                 if (walkable || distance <= drop) {
                     pos -= Up * distance;
-                    out.flags |= Collided::Below;
                     out.grounded = walkable;
-                    out.landingHeight = s.point.y() - (start.y() - 0.5f * ch.height - ch.skinWidth);
+                    if (!walkable) out.touched.hitWall = true;  // steep ground
+                    out.landingHeight = s.point.y() - (start.y() - 0.5f * ch.height - ch.skin);
                     if (!walkable && drop - distance > MinMove) {
                         // Steep ground: slide the rest of the way down along it.
-                        pos = Slide(pos, -Up * (drop - distance), out.flags);
+                        pos = Slide(pos, -Up * (drop - distance), out.touched);
                     }
                 } else {
                     pos -= Up * drop;
@@ -260,18 +263,19 @@ MoveResult World::Impl::Move(CharacterRecord& ch, const Vector3& displacement) {
     Mover mover{*this,
                 ch,
                 {*this, ch.body, layers.CollisionMask(ch.collider->layer)},
-                std::cos(ch.slopeLimit * Math::Deg2Rad)};
+                std::cos(ch.maxSlope * Math::Deg2Rad)};
     const btVector3 start = mover.Depenetrate(ToBt(pose.position));
     Mover::Outcome out = mover.Attempt(start, ToBt(displacement), true);
-    // Lifting must end on walkable ground no higher than the step offset; otherwise (a steep slope,
+    // Lifting must end on walkable ground no higher than the step height; otherwise (a steep slope,
     // a drop, or a tall ledge caught by the capsule's rounded bottom) move without it.
-    if (out.stepped && (!out.grounded || out.landingHeight > ch.stepOffset + 0.01f))
+    if (out.stepped && (!out.grounded || out.landingHeight > ch.stepHeight + 0.01f))
         out = mover.Attempt(start, ToBt(displacement), false);
     ch.grounded = out.grounded;
     WriteBodyTransform(*ch.body, {ToVec(out.position), Quaternion(1, 0, 0, 0)}, false);
     result.position = ToVec(out.position);
     result.grounded = out.grounded;
-    result.flags = out.flags;
+    result.hitWall = out.touched.hitWall;
+    result.hitCeiling = out.touched.hitCeiling;
     return result;
 }
 
@@ -280,22 +284,22 @@ MoveResult World::Impl::Move(CharacterRecord& ch, const Vector3& displacement) {
 CharacterId World::CreateCharacter(const CharacterDesc& desc) {
     const bool sizesOk = std::isfinite(desc.radius) && desc.radius > 0.0f && std::isfinite(desc.height) &&
                          desc.height >= 2.0f * desc.radius;
-    const bool tuningOk = std::isfinite(desc.stepOffset) && desc.stepOffset >= 0.0f &&
-                          std::isfinite(desc.slopeLimit) && desc.slopeLimit >= 0.0f &&
-                          desc.slopeLimit < 90.0f && std::isfinite(desc.skinWidth) && desc.skinWidth >= 0.0f;
+    const bool tuningOk = std::isfinite(desc.stepHeight) && desc.stepHeight >= 0.0f &&
+                          std::isfinite(desc.maxSlope) && desc.maxSlope >= 0.0f && desc.maxSlope < 90.0f &&
+                          std::isfinite(desc.skin) && desc.skin >= 0.0f;
     if (!sizesOk || !tuningOk || !IsFinite(desc.position) || !LayerTable::IsValid(desc.layer)) {
         Log::Error(
-            "Physics: CreateCharacter: radius {}, height {}, step offset {}, slope limit {}, skin {} or "
+            "Physics: CreateCharacter: radius {}, height {}, step height {}, max slope {}, skin {} or "
             "layer {} "
             "is not usable",
-            desc.radius, desc.height, desc.stepOffset, desc.slopeLimit, desc.skinWidth, desc.layer);
+            desc.radius, desc.height, desc.stepHeight, desc.maxSlope, desc.skin, desc.layer);
         return {};
     }
     BodyDesc bodyDesc;
     bodyDesc.type = BodyType::Kinematic;
     bodyDesc.pose.position = desc.position;
     bodyDesc.gravity = false;
-    bodyDesc.canSleep = false;
+    bodyDesc.allowSleep = false;
     bodyDesc.userValue = desc.userValue;
     const BodyId bodyId = CreateBody(bodyDesc);
     ColliderDesc colliderDesc;
@@ -311,11 +315,11 @@ CharacterId World::CreateCharacter(const CharacterDesc& desc) {
     ch->collider = impl.colliders.Find(colliderId.index, colliderId.generation);
     ch->radius = desc.radius;
     ch->height = desc.height;
-    ch->stepOffset = desc.stepOffset;
-    ch->slopeLimit = desc.slopeLimit;
-    ch->skinWidth = desc.skinWidth;
+    ch->stepHeight = desc.stepHeight;
+    ch->maxSlope = desc.maxSlope;
+    ch->skin = desc.skin;
     ch->sweepShape =
-        std::make_unique<btCapsuleShape>(desc.radius + desc.skinWidth, desc.height - 2.0f * desc.radius);
+        std::make_unique<btCapsuleShape>(desc.radius + desc.skin, desc.height - 2.0f * desc.radius);
     ch->body->character = ch;
     if (!desc.enabled) SetCharacterEnabled(ch->id, false);
     return ch->id;
@@ -376,24 +380,24 @@ bool World::IsCharacterEnabled(CharacterId id) const {
     return ch && ch->body->enabled;
 }
 
-void World::SetStepOffset(CharacterId id, float stepOffset) {
-    CharacterRecord* ch = _impl->GetCharacter(id, "SetStepOffset");
+void World::SetStepHeight(CharacterId id, float stepHeight) {
+    CharacterRecord* ch = _impl->GetCharacter(id, "SetStepHeight");
     if (!ch) return;
-    if (!std::isfinite(stepOffset) || stepOffset < 0.0f) {
-        Log::Error("Physics: SetStepOffset: {} must be a non-negative distance", stepOffset);
+    if (!std::isfinite(stepHeight) || stepHeight < 0.0f) {
+        Log::Error("Physics: SetStepHeight: {} must be a non-negative distance", stepHeight);
         return;
     }
-    ch->stepOffset = stepOffset;
+    ch->stepHeight = stepHeight;
 }
 
-void World::SetSlopeLimit(CharacterId id, float degrees) {
-    CharacterRecord* ch = _impl->GetCharacter(id, "SetSlopeLimit");
+void World::SetMaxSlope(CharacterId id, float degrees) {
+    CharacterRecord* ch = _impl->GetCharacter(id, "SetMaxSlope");
     if (!ch) return;
     if (!std::isfinite(degrees) || degrees < 0.0f || degrees >= 90.0f) {
-        Log::Error("Physics: SetSlopeLimit: {} must be an angle in 0..90 degrees", degrees);
+        Log::Error("Physics: SetMaxSlope: {} must be an angle in 0..90 degrees", degrees);
         return;
     }
-    ch->slopeLimit = degrees;
+    ch->maxSlope = degrees;
 }
 
 BodyId World::CharacterBody(CharacterId id) const {

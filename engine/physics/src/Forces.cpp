@@ -23,20 +23,20 @@ BodyRecord* ForceTarget(const World::Impl& impl, BodyId id, const Vector3& v, st
     return b;
 }
 
-void Push(btRigidBody& rb, float mass, const btVector3& v, const btVector3* arm, ForceMode mode) {
+void Push(btRigidBody& rb, float mass, const btVector3& v, const btVector3* arm, PushMode mode) {
     const btVector3 zero(0, 0, 0);
     const btVector3& rel = arm ? *arm : zero;
     switch (mode) {
-        case ForceMode::Force:
+        case PushMode::Force:
             rb.applyForce(v, rel);
             break;
-        case ForceMode::Acceleration:
+        case PushMode::Acceleration:
             rb.applyForce(v * mass, rel);
             break;
-        case ForceMode::Impulse:
+        case PushMode::Impulse:
             rb.applyImpulse(v, rel);
             break;
-        case ForceMode::VelocityChange:
+        case PushMode::VelocityChange:
             rb.applyImpulse(v * mass, rel);
             break;
     }
@@ -44,23 +44,23 @@ void Push(btRigidBody& rb, float mass, const btVector3& v, const btVector3* arm,
 
 }  // namespace
 
-void World::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
+void World::AddForce(BodyId id, const Vector3& force, PushMode mode) {
     if (BodyRecord* b = ForceTarget(*_impl, id, force, "AddForce"))
         Push(*b->rb, b->mass, ToBt(force), nullptr, mode);
 }
 
-void World::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& worldPoint, ForceMode mode) {
+void World::AddForceAt(BodyId id, const Vector3& force, const Vector3& worldPoint, PushMode mode) {
     if (!IsFinite(worldPoint)) {
-        Log::Error("Physics: AddForceAtPosition: point is not finite");
+        Log::Error("Physics: AddForceAt: point is not finite");
         return;
     }
-    if (BodyRecord* b = ForceTarget(*_impl, id, force, "AddForceAtPosition")) {
+    if (BodyRecord* b = ForceTarget(*_impl, id, force, "AddForceAt")) {
         const btVector3 arm = ToBt(worldPoint) - b->rb->getWorldTransform().getOrigin();
         Push(*b->rb, b->mass, ToBt(force), &arm, mode);
     }
 }
 
-void World::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
+void World::AddTorque(BodyId id, const Vector3& torque, PushMode mode) {
     BodyRecord* b = ForceTarget(*_impl, id, torque, "AddTorque");
     if (!b) return;
     btRigidBody& rb = *b->rb;
@@ -70,62 +70,62 @@ void World::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     const btVector3 local = basis.transpose() * t;
     const btVector3 scaled = basis * (local * rb.getLocalInertia());
     switch (mode) {
-        case ForceMode::Force:
+        case PushMode::Force:
             rb.applyTorque(t);
             break;
-        case ForceMode::Acceleration:
+        case PushMode::Acceleration:
             rb.applyTorque(scaled);
             break;
-        case ForceMode::Impulse:
+        case PushMode::Impulse:
             rb.applyTorqueImpulse(t);
             break;
-        case ForceMode::VelocityChange:
+        case PushMode::VelocityChange:
             rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
             break;
     }
 }
 
-void World::AddExplosionForce(BodyId id, float force, const Vector3& centre, float radius,
-                              float upwardsModifier, ForceMode mode) {
-    if (!std::isfinite(force) || !std::isfinite(radius) || radius < 0.0f || !std::isfinite(upwardsModifier)) {
-        Log::Error("Physics: AddExplosionForce: force {}, radius {} or upwards modifier {} is not usable",
-                   force, radius, upwardsModifier);
+void World::ApplyExplosion(BodyId id, const Explosion& e) {
+    if (!IsFinite(e.centre) || !std::isfinite(e.strength) || !std::isfinite(e.radius) || e.radius < 0.0f ||
+        !std::isfinite(e.lift)) {
+        Log::Error("Physics: ApplyExplosion: strength {}, radius {} or lift {} is not usable", e.strength,
+                   e.radius, e.lift);
         return;
     }
-    BodyRecord* b = ForceTarget(*_impl, id, centre, "AddExplosionForce");
+    BodyRecord* b = ForceTarget(*_impl, id, e.centre, "ApplyExplosion");
     if (!b) return;
     const Pose pose = _impl->BodyPose(*b);
     const Vector3 centreOfMass = ToVec(b->rb->getWorldTransform().getOrigin());
     Vector3 point = centreOfMass;
-    float best = glm::length(centreOfMass - centre);
+    float best = glm::length(centreOfMass - e.centre);
     for (const ColliderRecord* c : b->children) {
-        const Vector3 p = ClosestPointOnShape(c->shape, Compose(pose, c->local), centre);
-        const float d = glm::length(p - centre);
+        const Vector3 p = ClosestPointOnShape(c->shape, Compose(pose, c->local), e.centre);
+        const float d = glm::length(p - e.centre);
         if (d < best) {
             best = d;
             point = p;
         }
     }
-    if (best > radius) return;
-    const float falloff = radius > 0.0f ? 1.0f - best / radius : 1.0f;
-    const Vector3 origin = centre - Math::Up() * upwardsModifier;
+    if (best > e.radius) return;
+    const float falloff = e.radius > 0.0f ? 1.0f - best / e.radius : 1.0f;
+    const Vector3 origin = e.centre - Math::Up() * e.lift;
     Vector3 direction = Math::Normalized(point - origin);
     if (direction == Vector3(0.0f)) direction = Math::Normalized(centreOfMass - origin);
     if (direction == Vector3(0.0f)) direction = Math::Up();
     const btVector3 arm = ToBt(point) - b->rb->getWorldTransform().getOrigin();
-    Push(*b->rb, b->mass, ToBt(direction * (force * falloff)), &arm, mode);
+    Push(*b->rb, b->mass, ToBt(direction * (e.strength * falloff)), &arm, e.mode);
 }
 
-void World::Explode(float force, const Vector3& centre, float radius, float upwardsModifier, ForceMode mode,
-                    LayerMask layers) {
+void World::Explode(const Explosion& explosion, LayerMask layers) {
+    if (!(explosion.radius > 0.0f)) return;
     QueryFilter filter;
     filter.layers = layers;
     filter.triggers = TriggerHandling::Ignore;
     std::vector<BodyId> pushed;
-    for (const Party& p : OverlapSphere(centre, radius, filter)) {
+    for (const Party& p : OverlapSphere(explosion.centre, explosion.radius, filter)) {
         if (p.body.IsNull() || std::find(pushed.begin(), pushed.end(), p.body) != pushed.end()) continue;
         pushed.push_back(p.body);
-        AddExplosionForce(p.body, force, centre, radius, upwardsModifier, mode);
+        ApplyExplosion(p.body, explosion);
     }
 }
 

@@ -55,12 +55,12 @@ struct BodyRecord {
     float mass = 1.0f;
     bool gravity = true;
     bool continuous = false;
-    bool canSleep = true;
+    bool allowSleep = true;
     bool inWorld = false;
     bool enabled = true;  // false only for a disabled character
-    Interpolation interpolation = Interpolation::None;
-    AxisMask freezePosition = Axis::None;
-    AxisMask freezeRotation = Axis::None;
+    bool interpolate = false;
+    AxisMask lockPosition = Axis::None;
+    AxisMask lockRotation = Axis::None;
     uint64_t userValue = 0;
 
     std::unique_ptr<btRigidBody> rb;
@@ -99,11 +99,11 @@ struct CharacterRecord {
     ColliderRecord* collider = nullptr;
     float radius = 0.4f;
     float height = 1.8f;
-    float stepOffset = 0.3f;
-    float slopeLimit = 45.0f;
-    float skinWidth = 0.02f;
+    float stepHeight = 0.3f;
+    float maxSlope = 45.0f;
+    float skin = 0.02f;
     bool grounded = false;
-    /// The capsule grown by the skin width, used for every sweep.
+    /// The capsule grown by the skin, used for every sweep.
     std::unique_ptr<btCapsuleShape> sweepShape;
 };
 

@@ -201,8 +201,8 @@ float World::Impl::ClipToWorld(const btVector3& from, const btVector3& direction
 
 namespace {
 
-std::vector<Hit> CastRay(const World::Impl& impl, const Vector3& origin, const Vector3& direction,
-                         float maxDistance, const QueryFilter& filter, bool all) {
+std::vector<Hit> RunRay(const World::Impl& impl, const Vector3& origin, const Vector3& direction,
+                        float maxDistance, const QueryFilter& filter, bool all) {
     HitList list;
     list.all = all;
     const btVector3 from = ToBt(origin);
@@ -219,9 +219,8 @@ std::vector<Hit> CastRay(const World::Impl& impl, const Vector3& origin, const V
     return list.hits;
 }
 
-std::vector<Hit> CastSphere(const World::Impl& impl, const Vector3& origin, float radius,
-                            const Vector3& direction, float maxDistance, const QueryFilter& filter,
-                            bool all) {
+std::vector<Hit> RunSphere(const World::Impl& impl, const Vector3& origin, float radius,
+                           const Vector3& direction, float maxDistance, const QueryFilter& filter, bool all) {
     HitList list;
     list.all = all;
     const btVector3 from = ToBt(origin);
@@ -242,40 +241,40 @@ std::vector<Hit> CastSphere(const World::Impl& impl, const Vector3& origin, floa
 
 }  // namespace
 
-std::optional<Hit> World::RayCast(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::optional<Hit> World::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
                                   const QueryFilter& filter) const {
-    if (!ValidRay(origin, direction, maxDistance, "RayCast")) return std::nullopt;
-    std::vector<Hit> hits = CastRay(*_impl, origin, direction, maxDistance, filter, false);
+    if (!ValidRay(origin, direction, maxDistance, "CastRay")) return std::nullopt;
+    std::vector<Hit> hits = RunRay(*_impl, origin, direction, maxDistance, filter, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
-std::vector<Hit> World::RayCastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<Hit> World::CastRayAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                    const QueryFilter& filter) const {
-    if (!ValidRay(origin, direction, maxDistance, "RayCastAll")) return {};
-    return CastRay(*_impl, origin, direction, maxDistance, filter, true);
+    if (!ValidRay(origin, direction, maxDistance, "CastRayAll")) return {};
+    return RunRay(*_impl, origin, direction, maxDistance, filter, true);
 }
 
-std::optional<Hit> World::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+std::optional<Hit> World::CastSphere(const Vector3& origin, float radius, const Vector3& direction,
                                      float maxDistance, const QueryFilter& filter) const {
-    if (!ValidRay(origin, direction, maxDistance, "SphereCast")) return std::nullopt;
+    if (!ValidRay(origin, direction, maxDistance, "CastSphere")) return std::nullopt;
     if (!std::isfinite(radius) || radius <= 0.0f) {
-        Log::Error("Physics: SphereCast: radius {} must be positive", radius);
+        Log::Error("Physics: CastSphere: radius {} must be positive", radius);
         return std::nullopt;
     }
-    std::vector<Hit> hits = CastSphere(*_impl, origin, radius, direction, maxDistance, filter, false);
+    std::vector<Hit> hits = RunSphere(*_impl, origin, radius, direction, maxDistance, filter, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }
 
-std::vector<Hit> World::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+std::vector<Hit> World::CastSphereAll(const Vector3& origin, float radius, const Vector3& direction,
                                       float maxDistance, const QueryFilter& filter) const {
-    if (!ValidRay(origin, direction, maxDistance, "SphereCastAll")) return {};
+    if (!ValidRay(origin, direction, maxDistance, "CastSphereAll")) return {};
     if (!std::isfinite(radius) || radius <= 0.0f) {
-        Log::Error("Physics: SphereCastAll: radius {} must be positive", radius);
+        Log::Error("Physics: CastSphereAll: radius {} must be positive", radius);
         return {};
     }
-    return CastSphere(*_impl, origin, radius, direction, maxDistance, filter, true);
+    return RunSphere(*_impl, origin, radius, direction, maxDistance, filter, true);
 }
 
 std::vector<Party> World::OverlapSphere(const Vector3& centre, float radius,

@@ -19,7 +19,7 @@ TEST(Bodies, DroppedBoxComesToRestOnTheGround) {
     EXPECT_NEAR(pose.position.y, 0.5f, 0.02f);
     EXPECT_LT(glm::length(world.LinearVelocity(box)), 0.05f);
     Simulate(world, 240);
-    EXPECT_TRUE(world.IsSleeping(box));
+    EXPECT_FALSE(world.IsAwake(box));
 }
 
 TEST(Bodies, DroppedSphereAndCapsuleRestAtTheirHeights) {
@@ -28,7 +28,7 @@ TEST(Bodies, DroppedSphereAndCapsuleRestAtTheirHeights) {
     const BodyId sphere = AddBody(world, BodyType::Dynamic, {-2.0f, 2.0f, 0.0f}, Shape::Sphere(0.3f));
     BodyDesc desc;
     desc.pose.position = {2.0f, 2.0f, 0.0f};
-    desc.freezeRotation = Axis::All;  // stays upright on its caps
+    desc.lockRotation = Axis::All;  // stays upright on its caps
     const BodyId capsule = world.CreateBody(desc);
     ColliderDesc c;
     c.shape = Shape::Capsule(0.25f, 1.5f);
@@ -64,9 +64,9 @@ TEST(Bodies, WorldGravityChangeReachesSleepingBodies) {
     AddGround(world);
     const BodyId box = AddBox(world, {0.0f, 0.5f, 0.0f});
     Simulate(world, 200);
-    ASSERT_TRUE(world.IsSleeping(box));
+    ASSERT_FALSE(world.IsAwake(box));
     world.SetGravity({0.0f, 9.81f, 0.0f});
-    world.WakeUp(box);
+    world.SetAwake(box, true);
     Simulate(world, 30);
     EXPECT_GT(world.GetPose(box).position.y, 1.0f);
 }
@@ -75,21 +75,21 @@ TEST(Bodies, BodiesThatCannotSleepStayAwake) {
     World world;
     AddGround(world);
     const BodyId box = AddBox(world, {0.0f, 0.5f, 0.0f});
-    world.SetCanSleep(box, false);
+    world.EnableSleep(box, false);
     Simulate(world, 300);
-    EXPECT_FALSE(world.IsSleeping(box));
-    world.SetCanSleep(box, true);
-    world.Sleep(box);
-    EXPECT_TRUE(world.IsSleeping(box));
-    world.AddForce(box, {0.0f, 5.0f, 0.0f}, ForceMode::VelocityChange);  // forces wake it
-    EXPECT_FALSE(world.IsSleeping(box));
+    EXPECT_TRUE(world.IsAwake(box));
+    world.EnableSleep(box, true);
+    world.SetAwake(box, false);
+    EXPECT_FALSE(world.IsAwake(box));
+    world.AddForce(box, {0.0f, 5.0f, 0.0f}, PushMode::VelocityChange);  // forces wake it
+    EXPECT_TRUE(world.IsAwake(box));
 }
 
 TEST(Bodies, InterpolationBlendsThePreviousAndCurrentStep) {
     World world;
     world.SetGravity({0.0f, 0.0f, 0.0f});
     BodyDesc desc;
-    desc.interpolation = Interpolation::Interpolate;
+    desc.interpolate = true;
     desc.linearVelocity = {6.0f, 0.0f, 0.0f};
     desc.linearDamping = 0.0f;
     const BodyId body = world.CreateBody(desc);
@@ -98,10 +98,10 @@ TEST(Bodies, InterpolationBlendsThePreviousAndCurrentStep) {
     EXPECT_NEAR(world.PreviousPose(body).position.x, 0.2f, 1e-4f);
     EXPECT_NEAR(world.GetPose(body).position.x, 0.3f, 1e-4f);
     EXPECT_NEAR(world.InterpolatedPose(body, 0.25f).position.x, 0.225f, 1e-4f);
-    world.SetInterpolation(body, Interpolation::None);
+    world.SetInterpolated(body, false);
     EXPECT_NEAR(world.InterpolatedPose(body, 0.25f).position.x, 0.3f, 1e-4f);
     // A teleport does not smear between the old and new place.
-    world.SetInterpolation(body, Interpolation::Interpolate);
+    world.SetInterpolated(body, true);
     world.SetPose(body, PoseAt({50.0f, 0.0f, 0.0f}));
     EXPECT_NEAR(world.InterpolatedPose(body, 0.5f).position.x, 50.0f, 1e-4f);
 }
@@ -242,7 +242,7 @@ struct SleepingOnShelf : ::testing::Test {
         shelf = AddStaticBox(world, {0.0f, 2.75f, 0.0f}, {1.0f, 0.25f, 1.0f});
         box = AddBox(world, {0.0f, 3.5f, 0.0f});
         Simulate(world, 240);
-        ASSERT_TRUE(world.IsSleeping(box));
+        ASSERT_FALSE(world.IsAwake(box));
     }
 };
 

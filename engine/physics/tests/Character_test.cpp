@@ -25,9 +25,9 @@ struct CharacterFixture : ::testing::Test {
         desc.position = {0.0f, StandingY, 0.0f};
         desc.radius = Radius;
         desc.height = Height;
-        desc.skinWidth = Skin;
-        desc.stepOffset = 0.3f;
-        desc.slopeLimit = 45.0f;
+        desc.skin = Skin;
+        desc.stepHeight = 0.3f;
+        desc.maxSlope = 45.0f;
         player = world.CreateCharacter(desc);
     }
 
@@ -49,7 +49,7 @@ struct CharacterFixture : ::testing::Test {
 TEST_F(CharacterFixture, StandsGroundedOnTheFloor) {
     const MoveResult r = WalkFor(10, Vector3(0.0f));
     EXPECT_TRUE(r.grounded);
-    EXPECT_TRUE(r.flags & Collided::Below);
+    EXPECT_FALSE(r.hitWall);
     EXPECT_NEAR(world.CharacterPosition(player).y, StandingY, 0.005f);
 }
 
@@ -66,7 +66,8 @@ TEST_F(CharacterFixture, FallsAndLandsGrounded) {
 TEST_F(CharacterFixture, StopsAtAWallAndSlidesAlongIt) {
     AddStaticBox(world, {0.0f, 1.5f, 3.0f}, {5.0f, 1.5f, 0.25f});
     MoveResult r = WalkFor(60, {0.0f, 0.0f, 0.1f});
-    EXPECT_TRUE(r.flags & Collided::Sides);
+    EXPECT_TRUE(r.hitWall);
+    EXPECT_FALSE(r.hitCeiling);
     EXPECT_NEAR(r.position.z, 2.75f - Radius - Skin, 0.01f);
     EXPECT_TRUE(r.grounded);
     // Pushing diagonally into it keeps the sideways part.
@@ -155,7 +156,7 @@ TEST_F(CharacterFixture, JumpingIntoACeilingStopsUnderIt) {
     AddStaticBox(world, {0.0f, 2.75f, 0.0f}, {2.0f, 0.25f, 2.0f});  // underside at 2.5
     WalkFor(3, Vector3(0.0f));
     const MoveResult r = world.MoveCharacter(player, {0.0f, 2.0f, 0.0f});
-    EXPECT_TRUE(r.flags & Collided::Above);
+    EXPECT_TRUE(r.hitCeiling);
     EXPECT_FALSE(r.grounded);
     EXPECT_NEAR(r.position.y, 2.5f - 0.5f * Height - Skin, 0.01f);
 }
@@ -169,15 +170,15 @@ TEST_F(CharacterFixture, PushesItselfOutOfOverlaps) {
 
 TEST_F(CharacterFixture, DisabledCharacterIsOutOfTheWorld) {
     const Vector3 from(0.0f, StandingY, -3.0f);
-    EXPECT_TRUE(world.RayCast(from, {0, 0, 1}, 10.0f).has_value());
+    EXPECT_TRUE(world.CastRay(from, {0, 0, 1}, 10.0f).has_value());
     world.SetCharacterEnabled(player, false);
-    EXPECT_FALSE(world.RayCast(from, {0, 0, 1}, 10.0f).has_value());
+    EXPECT_FALSE(world.CastRay(from, {0, 0, 1}, 10.0f).has_value());
     const MoveResult r = world.MoveCharacter(player, {0.0f, 0.0f, 1.0f});
     EXPECT_NEAR(r.position.z, 0.0f, 1e-5f);
     // Teleports while disabled land where asked once enabled again.
     world.TeleportCharacter(player, {0.0f, StandingY, 2.0f});
     world.SetCharacterEnabled(player, true);
-    const std::optional<Hit> hit = world.RayCast(from, {0, 0, 1}, 10.0f);
+    const std::optional<Hit> hit = world.CastRay(from, {0, 0, 1}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.character, player);
     EXPECT_NEAR(hit->distance, 5.0f - Radius, 0.01f);

@@ -226,7 +226,7 @@ TEST(TriggerEvents, TriggerAttachedToAMovingBodyFollowsIt) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     const ColliderId target = AddStaticBox(world, {0.0f, 0.0f, 4.0f}, Vector3(0.5f));
     BodyDesc desc;
-    desc.canSleep = false;
+    desc.allowSleep = false;
     const BodyId carrier = world.CreateBody(desc);
     ColliderDesc sensor;
     sensor.shape = Shape::Sphere(0.5f);

@@ -22,16 +22,16 @@ struct Floating : ::testing::Test {
 };
 
 struct ModeCase {
-    ForceMode mode;
+    PushMode mode;
     float expectedSpeed;  // after one step of a 10-unit push on 2 kg
 };
 
 TEST_F(Floating, ForceModesScaleByMassAndTimeAsDocumented) {
     const ModeCase cases[] = {
-        {ForceMode::Force, 10.0f / 2.0f * Dt},
-        {ForceMode::Acceleration, 10.0f * Dt},
-        {ForceMode::Impulse, 10.0f / 2.0f},
-        {ForceMode::VelocityChange, 10.0f},
+        {PushMode::Force, 10.0f / 2.0f * Dt},
+        {PushMode::Acceleration, 10.0f * Dt},
+        {PushMode::Impulse, 10.0f / 2.0f},
+        {PushMode::VelocityChange, 10.0f},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(int(c.mode));
@@ -46,7 +46,7 @@ TEST_F(Floating, ForceModesScaleByMassAndTimeAsDocumented) {
 }
 
 TEST_F(Floating, ForceAwayFromTheCentreAlsoSpins) {
-    world.AddForceAtPosition(box, {0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f}, ForceMode::Impulse);
+    world.AddForceAt(box, {0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f}, PushMode::Impulse);
     EXPECT_NEAR(world.LinearVelocity(box).z, 0.5f, 1e-4f);
     // Torque r × F = (0.5, 0, 0) × (0, 0, 1) = (0, -0.5, 0).
     EXPECT_LT(world.AngularVelocity(box).y, -0.1f);
@@ -54,18 +54,18 @@ TEST_F(Floating, ForceAwayFromTheCentreAlsoSpins) {
 }
 
 TEST_F(Floating, TorqueVelocityChangeSetsSpinDirectly) {
-    world.AddTorque(box, {0.0f, 2.0f, 0.0f}, ForceMode::VelocityChange);
+    world.AddTorque(box, {0.0f, 2.0f, 0.0f}, PushMode::VelocityChange);
     EXPECT_NEAR(world.AngularVelocity(box).y, 2.0f, 1e-5f);
-    world.AddTorque(box, {0.0f, 1.0f, 0.0f}, ForceMode::Acceleration);
+    world.AddTorque(box, {0.0f, 1.0f, 0.0f}, PushMode::Acceleration);
     world.Step(Dt);
     EXPECT_NEAR(world.AngularVelocity(box).y, 2.0f + Dt, 1e-3f);
 }
 
 TEST_F(Floating, FrozenAxesDoNotMove) {
-    world.SetFreezePosition(box, Axis::Y);
-    world.SetFreezeRotation(box, Axis::X | Axis::Z);
-    world.AddForce(box, {1.0f, 1.0f, 1.0f}, ForceMode::VelocityChange);
-    world.AddTorque(box, {1.0f, 1.0f, 1.0f}, ForceMode::VelocityChange);
+    world.SetPositionLock(box, Axis::Y);
+    world.SetRotationLock(box, Axis::X | Axis::Z);
+    world.AddForce(box, {1.0f, 1.0f, 1.0f}, PushMode::VelocityChange);
+    world.AddTorque(box, {1.0f, 1.0f, 1.0f}, PushMode::VelocityChange);
     Simulate(world, 30);
     const Vector3 v = world.LinearVelocity(box), w = world.AngularVelocity(box);
     EXPECT_NEAR(v.x, 1.0f, 1e-4f);
@@ -78,8 +78,8 @@ TEST_F(Floating, FrozenAxesDoNotMove) {
 
 TEST_F(Floating, NonDynamicBodiesIgnoreForces) {
     world.SetType(box, BodyType::Kinematic);
-    world.AddForce(box, {0.0f, 100.0f, 0.0f}, ForceMode::VelocityChange);
-    world.AddExplosionForce(box, 100.0f, {0.0f, -1.0f, 0.0f}, 5.0f);
+    world.AddForce(box, {0.0f, 100.0f, 0.0f}, PushMode::VelocityChange);
+    world.ApplyExplosion(box, {{0.0f, -1.0f, 0.0f}, 100.0f, 5.0f, 0.0f, PushMode::Impulse});
     Simulate(world, 5);
     EXPECT_EQ(world.GetPose(box).position.y, 0.0f);
 }
@@ -90,7 +90,7 @@ TEST(Explosion, PushesBodiesInRangeAwayAndLeavesOthersAlone) {
     const BodyId nearBox = AddBox(world, {3.0f, 0.0f, 0.0f});
     const BodyId midBox = AddBox(world, {0.0f, 0.0f, -6.0f});
     const BodyId farBox = AddBox(world, {0.0f, 0.0f, 12.0f});
-    world.Explode(100.0f, {0.0f, 0.0f, 0.0f}, 10.0f, 0.0f, ForceMode::Impulse);
+    world.Explode({{0.0f, 0.0f, 0.0f}, 100.0f, 10.0f, 0.0f, PushMode::Impulse});
 
     const Vector3 vNear = world.LinearVelocity(nearBox), vMid = world.LinearVelocity(midBox);
     EXPECT_GT(vNear.x, 1.0f);
@@ -104,11 +104,11 @@ TEST(Explosion, PushesBodiesInRangeAwayAndLeavesOthersAlone) {
     EXPECT_EQ(world.GetPose(farBox).position, Vector3(0.0f, 0.0f, 12.0f));
 }
 
-TEST(Explosion, UpwardsModifierLiftsFromBelowTheCentre) {
+TEST(Explosion, LiftTipsThePushUpward) {
     World world;
     world.SetGravity({0.0f, 0.0f, 0.0f});
     const BodyId box = AddBox(world, {4.0f, 0.0f, 0.0f});
-    world.AddExplosionForce(box, 10.0f, {0.0f, 0.0f, 0.0f}, 20.0f, 3.0f, ForceMode::VelocityChange);
+    world.ApplyExplosion(box, {{0.0f, 0.0f, 0.0f}, 10.0f, 20.0f, 3.0f, PushMode::VelocityChange});
     const Vector3 v = world.LinearVelocity(box);
     EXPECT_GT(v.y, 0.3f * v.x);
     EXPECT_GT(v.x, 0.0f);

@@ -75,7 +75,7 @@ TEST(Joints, ConeTwistAndFixedHoldTheirAnchors) {
     weld.bodyA = upper;
     weld.bodyB = lower;
     ASSERT_FALSE(world.CreateFixed(weld).IsNull());
-    world.AddForce(lower, {3.0f, 0.0f, 1.0f}, ForceMode::VelocityChange);
+    world.AddForce(lower, {3.0f, 0.0f, 1.0f}, PushMode::VelocityChange);
     for (int i = 0; i < 120; ++i) {
         world.Step(Dt);
         EXPECT_LT(glm::length(LocalToWorld(world, upper, {0.0f, 0.3f, 0.0f}) - shoulder.anchor), 0.03f);

@@ -58,9 +58,9 @@ TEST_F(Corridor, RayCastsHonourMasksAndTriggerHandling) {
         SCOPED_TRACE(c.name);
         world.SetQueriesHitTriggers(c.worldDefault);
         const QueryFilter filter{c.layers, c.triggers, {}};
-        const std::optional<Hit> hit = world.RayCast({0, 0, 0}, {0, 0, 1}, 100.0f, filter);
+        const std::optional<Hit> hit = world.CastRay({0, 0, 0}, {0, 0, 1}, 100.0f, filter);
         EXPECT_EQ(hit ? hit->party.colliderUser : 0u, c.first);
-        EXPECT_EQ(Users(world.RayCastAll({0, 0, 0}, {0, 0, 1}, 100.0f, filter)), c.all);
+        EXPECT_EQ(Users(world.CastRayAll({0, 0, 0}, {0, 0, 1}, 100.0f, filter)), c.all);
     }
 }
 
@@ -71,16 +71,16 @@ TEST_F(Corridor, SphereCastsHonourMasksAndTriggerHandling) {
         const QueryFilter filter{c.layers, c.triggers, {}};
         // Offset sideways so only a fat sweep reaches the boxes.
         const Vector3 origin(0.7f, 0.0f, 0.0f);
-        EXPECT_FALSE(world.RayCast(origin, {0, 0, 1}, 100.0f, filter).has_value());
-        const std::optional<Hit> hit = world.SphereCast(origin, 0.3f, {0, 0, 1}, 100.0f, filter);
+        EXPECT_FALSE(world.CastRay(origin, {0, 0, 1}, 100.0f, filter).has_value());
+        const std::optional<Hit> hit = world.CastSphere(origin, 0.3f, {0, 0, 1}, 100.0f, filter);
         EXPECT_EQ(hit ? hit->party.colliderUser : 0u, c.first);
-        EXPECT_EQ(Users(world.SphereCastAll(origin, 0.3f, {0, 0, 1}, 100.0f, filter)), c.all);
+        EXPECT_EQ(Users(world.CastSphereAll(origin, 0.3f, {0, 0, 1}, 100.0f, filter)), c.all);
     }
 }
 
 TEST_F(Corridor, RayHitReportsPointNormalDistanceAndOwner) {
     const std::optional<Hit> hit =
-        world.RayCast({0.2f, 0.1f, 0.0f}, {0, 0, 2}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
+        world.CastRay({0.2f, 0.1f, 0.0f}, {0, 0, 2}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
     EXPECT_NEAR(hit->point.x, 0.2f, 1e-4f);
@@ -93,7 +93,7 @@ TEST_F(Corridor, RayHitReportsPointNormalDistanceAndOwner) {
 
 TEST_F(Corridor, SphereCastStopsWhereTheSphereTouches) {
     const std::optional<Hit> hit =
-        world.SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
+        world.CastSphere({0, 0, 0}, 0.25f, {0, 0, 1}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 3.25f, 2e-3f);
     EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
@@ -101,18 +101,18 @@ TEST_F(Corridor, SphereCastStopsWhereTheSphereTouches) {
 }
 
 TEST_F(Corridor, RaysStopAtTheirMaximumDistance) {
-    EXPECT_FALSE(world.RayCast({0, 0, 0}, {0, 0, 1}, 1.4f).has_value());
-    EXPECT_TRUE(world.RayCast({0, 0, 0}, {0, 0, 1}, 1.6f).has_value());
-    EXPECT_EQ(world.RayCastAll({0, 0, 0}, {0, 0, 1}, 3.6f).size(), 2u);
+    EXPECT_FALSE(world.CastRay({0, 0, 0}, {0, 0, 1}, 1.4f).has_value());
+    EXPECT_TRUE(world.CastRay({0, 0, 0}, {0, 0, 1}, 1.6f).has_value());
+    EXPECT_EQ(world.CastRayAll({0, 0, 0}, {0, 0, 1}, 3.6f).size(), 2u);
 }
 
 TEST_F(Corridor, InfiniteRayReachesFarColliders) {
     AddStaticBox(world, {0.0f, 0.0f, 900.0f}, Vector3(1.0f), 0, false, 4);
-    const std::optional<Hit> hit = world.RayCast({0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity(),
+    const std::optional<Hit> hit = world.CastRay({0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity(),
                                                  {1u << 0, TriggerHandling::Ignore, {}});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.colliderUser, 3u);
-    const auto all = world.RayCastAll({0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity());
+    const auto all = world.CastRayAll({0, 0, 0}, {0, 0, 1}, std::numeric_limits<float>::infinity());
     ASSERT_EQ(all.size(), 4u);
     EXPECT_NEAR(all.back().distance, 899.0f, 0.01f);
 }
@@ -120,14 +120,14 @@ TEST_F(Corridor, InfiniteRayReachesFarColliders) {
 TEST_F(Corridor, MovedCollidersAreSeenByTheNextQuery) {
     world.SetLocalPose(wall, PoseAt({0.0f, 0.0f, 1.0f}));
     std::optional<Hit> hit =
-        world.RayCast({0, 0, 0}, {0, 0, 1}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
+        world.CastRay({0, 0, 0}, {0, 0, 1}, 100.0f, {AllLayers, TriggerHandling::Ignore, {}});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.collider, wall);
     EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
 
     const BodyId box = AddBox(world, {10.0f, 0.0f, 0.0f}, 0.25f);
     world.SetPose(box, PoseAt({0.0f, 0.0f, 0.3f}));
-    hit = world.RayCast({0, 0, 0}, {0, 0, 1}, 100.0f);
+    hit = world.CastRay({0, 0, 0}, {0, 0, 1}, 100.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.body, box);
     EXPECT_NEAR(hit->distance, 0.05f, 1e-3f);
@@ -135,13 +135,13 @@ TEST_F(Corridor, MovedCollidersAreSeenByTheNextQuery) {
 
 TEST_F(Corridor, DisabledCollidersAreInvisible) {
     world.SetEnabled(glass, false);
-    EXPECT_EQ(Users(world.RayCastAll({0, 0, 0}, {0, 0, 1}, 100.0f)), (std::vector<uint64_t>{1, 3}));
+    EXPECT_EQ(Users(world.CastRayAll({0, 0, 0}, {0, 0, 1}, 100.0f)), (std::vector<uint64_t>{1, 3}));
     world.SetEnabled(glass, true);
-    EXPECT_EQ(Users(world.RayCastAll({0, 0, 0}, {0, 0, 1}, 100.0f)), (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(Users(world.CastRayAll({0, 0, 0}, {0, 0, 1}, 100.0f)), (std::vector<uint64_t>{1, 2, 3}));
 }
 
 TEST_F(Corridor, SphereCastSkipsWhatItStartsInside) {
-    const auto hits = world.SphereCastAll({0.0f, 0.0f, 4.0f}, 0.25f, {0, 0, 1}, 10.0f);
+    const auto hits = world.CastSphereAll({0.0f, 0.0f, 4.0f}, 0.25f, {0, 0, 1}, 10.0f);
     EXPECT_EQ(Users(hits), (std::vector<uint64_t>{3}));
 }
 
@@ -178,27 +178,27 @@ TEST(Queries, CompoundBodyHitsNameTheChildCollider) {
     child.layer = 2;
     const ColliderId right = world.CreateCollider(child, body);
 
-    std::optional<Hit> hit = world.RayCast({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f);
+    std::optional<Hit> hit = world.CastRay({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.collider, right);
     EXPECT_EQ(hit->party.colliderUser, 52u);
     EXPECT_EQ(hit->party.bodyUser, 50u);
     EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
-    hit = world.SphereCast({-1.0f, 5.0f, 0.0f}, 0.1f, {0, -1, 0}, 10.0f);
+    hit = world.CastSphere({-1.0f, 5.0f, 0.0f}, 0.1f, {0, -1, 0}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.collider, left);
     // The child's own layer decides, not the body's.
     EXPECT_FALSE(
-        world.RayCast({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
+        world.CastRay({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
     EXPECT_TRUE(
-        world.RayCast({-1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
+        world.CastRay({-1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {LayerBit(0), TriggerHandling::Include, {}}));
     const std::vector<Party> touched = world.OverlapSphere({1.0f, 0.6f, 0.0f}, 0.2f);
     ASSERT_EQ(touched.size(), 1u);
     EXPECT_EQ(touched.front().collider, right);
     EXPECT_EQ(touched.front().body, body);
     // Ignoring the body skips both children.
     EXPECT_FALSE(
-        world.RayCast({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {AllLayers, TriggerHandling::Include, body}));
+        world.CastRay({1.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f, {AllLayers, TriggerHandling::Include, body}));
 }
 
 TEST(Queries, RaysHitTriangleMeshesFromAboveAndBelow) {
@@ -211,16 +211,16 @@ TEST(Queries, RaysHitTriangleMeshesFromAboveAndBelow) {
     desc.shape = Shape::Mesh(ramp);
     desc.userValue = 9;
     world.CreateCollider(desc);
-    std::optional<Hit> hit = world.RayCast({0.0f, 5.0f, 1.0f}, {0, -1, 0}, 10.0f);
+    std::optional<Hit> hit = world.CastRay({0.0f, 5.0f, 1.0f}, {0, -1, 0}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->party.colliderUser, 9u);
     EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
     EXPECT_NEAR(hit->normal.y, std::sqrt(0.5f), 1e-3f);
     EXPECT_NEAR(hit->normal.z, -std::sqrt(0.5f), 1e-3f);
-    hit = world.RayCast({0.0f, -1.0f, 1.0f}, {0, 1, 0}, 10.0f);
+    hit = world.CastRay({0.0f, -1.0f, 1.0f}, {0, 1, 0}, 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->normal.y, -std::sqrt(0.5f), 1e-3f);  // faces the ray
-    const std::optional<Hit> sweep = world.SphereCast({0.0f, 5.0f, 1.0f}, 0.5f, {0, -1, 0}, 10.0f);
+    const std::optional<Hit> sweep = world.CastSphere({0.0f, 5.0f, 1.0f}, 0.5f, {0, -1, 0}, 10.0f);
     ASSERT_TRUE(sweep);
     EXPECT_NEAR(sweep->distance, 4.0f - 0.5f * std::sqrt(2.0f), 0.01f);
 }
@@ -229,12 +229,12 @@ TEST(Queries, BadArgumentsAreLoggedAndGiveNoHit) {
     World world;
     AddGround(world);
     Log::Capture capture;
-    EXPECT_FALSE(world.RayCast({0, 1, 0}, {0, 0, 0}, 10.0f));
-    EXPECT_FALSE(world.SphereCast({0, 1, 0}, -1.0f, {0, -1, 0}, 10.0f));
+    EXPECT_FALSE(world.CastRay({0, 1, 0}, {0, 0, 0}, 10.0f));
+    EXPECT_FALSE(world.CastSphere({0, 1, 0}, -1.0f, {0, -1, 0}, 10.0f));
     EXPECT_TRUE(world.OverlapSphere({0, 1, 0}, 0.0f).empty());
-    EXPECT_FALSE(world.RayCast({0, NAN, 0}, {0, -1, 0}, 10.0f));
+    EXPECT_FALSE(world.CastRay({0, NAN, 0}, {0, -1, 0}, 10.0f));
     EXPECT_EQ(capture.Count(Log::Level::Error), 4u);
-    EXPECT_TRUE(capture.Contains("RayCast: direction is zero"));
+    EXPECT_TRUE(capture.Contains("CastRay: direction is zero"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "engine/core/ReflectImpl.h"
 
 ENGINE_REGISTER(Engine::UI::Button) {
-    t.Field("interactable", &Engine::UI::Button::interactable);
     t.Field("onClick", &Engine::UI::Button::onClick);
     t.Method("Click", &Engine::UI::Button::Click);
 }
@@ -11,11 +10,15 @@ ENGINE_REGISTER(Engine::UI::Button) {
 namespace Engine::UI {
 
 bool Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return false;
+    if (!IsInteractable()) return false;
     Ref<Button> self(this);
     onClick.Invoke();
     if (self) Clicked.Raise();
     return true;
+}
+
+void Button::OnPointerClick(PointerEvent&) {
+    Click();
 }
 
 }  // namespace Engine::UI

@@ -1,23 +1,25 @@
 #pragma once
-// A pressable interface button: authored click callbacks plus code listeners, in that order.
-#include "engine/core/Behaviour.h"
+// A pressable interface button: authored click callbacks plus code listeners, in that order. Tint states
+// and usability come from Selectable; a pointer press and release on the button clicks it.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine::UI {
 
-class Button : public Behaviour {
-    ENGINE_BEHAVIOUR(Button, Behaviour)
+class Button : public Selectable, public IPointerClickHandler {
+    ENGINE_BEHAVIOUR(Button, Selectable)
 public:
-    bool interactable = true;
     /// Authored in the scene.
     CallbackList<> onClick;
     /// Listeners added by code, called after the authored ones, in the order they were added.
     Event<> Clicked;
 
-    /// Presses the button as a player would: ignored unless it is active, enabled and interactable.
-    /// Returns whether the click was delivered.
+    /// Presses the button as a player would: ignored unless it is usable (interactable, active and enabled,
+    /// not under a non-interactable canvas group). Returns whether the click was delivered.
     bool Click();
+
+    void OnPointerClick(PointerEvent& e) override;
 };
 
 }  // namespace Engine::UI

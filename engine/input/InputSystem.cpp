@@ -11,7 +11,7 @@ InputSystem* InputSystem::Find() {
     return world ? world->GetSystem<InputSystem>() : nullptr;
 }
 
-void InputSystem::Update() {
+void InputSystem::InputUpdate() {
     ++_updates;
     _devices.BeginUpdate();
     // Events queued by callbacks during this update belong to the next one.

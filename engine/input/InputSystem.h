@@ -58,9 +58,10 @@ public:
     /// The input system of the current world, or null.
     static InputSystem* Find();
 
-    void BeforeStart() override { Update(); }
-    /// Applies the queued events and runs the actions' phases (BeforeStart calls it).
-    void Update();
+    void BeforeStart() override { InputUpdate(); }
+    /// Applies the queued events and runs the actions' phases (BeforeStart calls it; the world's later
+    /// Update hook is left alone, input runs once per frame).
+    void InputUpdate();
     /// Number of updates so far; "this frame" for key state and actions means "in the latest update".
     int64_t UpdateCount() const { return _updates; }
 

@@ -109,6 +109,18 @@ TEST_F(Sources, AuthoredSettingsReachTheMixedSource) {
     EXPECT_EQ(desc->group, audio->GetMixer().Find("UI"));
     EXPECT_EQ(desc->position, Vector3(4, 0, 2));
 
+    // An authored rolloff curve goes through as keys.
+    Scene* curved = Load(R"({"objects": [{"name": "Bell", "behaviours": [
+        {"type": "Engine::Audio::AudioSource", "clip": "audio/tone.clip.json", "spatialBlend": 1,
+         "rolloff": "Curve", "curve": [{"distance": 0, "gain": 1}, {"distance": 0.5, "gain": 0.2}]}]}]})");
+    auto* bell = curved->Find("Bell")->GetBehaviour<AudioSource>();
+    bell->Play();
+    const auto bellDesc = audio->System().Describe(bell->Id());
+    ASSERT_EQ(bellDesc->attenuation.curve.size(), 2u);
+    EXPECT_EQ(bellDesc->attenuation.rolloff, Rolloff::Curve);
+    EXPECT_FLOAT_EQ(bellDesc->attenuation.curve[1].distance, 0.5f);
+    EXPECT_FLOAT_EQ(bellDesc->attenuation.curve[1].gain, 0.2f);
+
     // Changes made in code reach it too.
     s->SetVolume(3);
     s->SetSpatialBlend(0);

@@ -25,13 +25,19 @@ constexpr unsigned Bit(int tick) {
 }  // namespace
 
 World::World(WorldOptions options) : _options(options) {
-    if (gCurrent) Log::Warning("A second world was created; the newest one is current");
+    if (gCurrent) Log::Warning("A second world was created; the newest one is current until it ends");
+    _previous = gCurrent;
     gCurrent = this;
     _time.fixedDeltaTime = options.physicsStepSeconds;
     _clockStart = _lastClock = SteadySeconds();
 }
 
 World::~World() {
+    {
+        std::lock_guard lock(_inbox->_mutex);
+        _inbox->_closed = true;
+        _inbox->_items.clear();
+    }
     // Unload everything with the usual callbacks, newest scene first, persistent objects last.
     while (!_scenes.empty()) {
         Scene* s = _scenes.back().get();
@@ -45,7 +51,7 @@ World::~World() {
     }
     _routines.clear();
     _systems.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this) gCurrent = _previous;
 }
 
 World* World::Current() {
@@ -113,7 +119,19 @@ void World::Post(std::function<void()> fn) {
     _posted.push_back({_time.frameCount, std::move(fn)});
 }
 
+void World::ThreadInbox::Post(std::function<void()> fn) {
+    std::lock_guard lock(_mutex);
+    if (!_closed) _items.push_back(std::move(fn));
+}
+
 void World::RunAsyncPhase() {
+    {
+        // Work finished on other threads joins the queue now and runs in the next frame, like any completion.
+        std::lock_guard lock(_inbox->_mutex);
+        for (auto& fn : _inbox->_items)
+            _posted.push_back({_time.frameCount, std::move(fn)});
+        _inbox->_items.clear();
+    }
     // Only what was posted in earlier frames; what these completions post waits for the next frame.
     while (!_posted.empty() && _posted.front().frame < _time.frameCount) {
         auto fn = std::move(_posted.front().fn);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,6 +142,20 @@ public:
 
     /// Runs `fn` in the async phase of the next frame (completions of engine operations).
     void Post(std::function<void()> fn);
+    /// Where worker threads hand results to the main thread. Hold the shared pointer, not the world: once the
+    /// world is gone, posts are dropped.
+    class ThreadInbox {
+    public:
+        /// `fn` runs on the main thread, in the async phase of a later frame (never, if the world is gone).
+        void Post(std::function<void()> fn);
+
+    private:
+        friend class World;
+        std::mutex _mutex;
+        std::vector<std::function<void()>> _items;
+        bool _closed = false;
+    };
+    std::shared_ptr<ThreadInbox> Inbox() const { return _inbox; }
 
     /// Tree of every loaded scene: names, flags, behaviours and their authored fields.
     std::string DumpTree(bool withFields = true) const;
@@ -168,6 +183,7 @@ private:
     void AdvanceClock();
 
     WorldOptions _options;
+    World* _previous = nullptr;  // current again when this one ends
     TimeState _time;
     double _clockStart = 0;
     double _lastClock = 0;
@@ -200,6 +216,7 @@ private:
         std::function<void()> fn;
     };
     std::deque<Posted> _posted;
+    std::shared_ptr<ThreadInbox> _inbox = std::make_shared<ThreadInbox>();
 
     std::vector<std::unique_ptr<WorldSystem>> _systems;
 };

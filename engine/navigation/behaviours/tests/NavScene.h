@@ -1,0 +1,116 @@
+#pragma once
+// Scenes the navigation behaviour tests run on, authored as JSON text like the game's scene files:
+// a 50 x 50 m floor (top at y = 0) with a 6 x 6 x 2 m box in the middle, and a surface baking them.
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/navigation/behaviours/NavMeshAgent.h"
+#include "engine/navigation/behaviours/NavMeshSurface.h"
+#include "engine/navigation/behaviours/NavigationWorld.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <glm/geometric.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace Engine::Navigation::Testing {
+
+inline constexpr float BoxHalf = 3.0f;
+
+inline std::string Surface(const std::string& fields = "") {
+    return R"({"id": "nav", "name": "Navigation", "behaviours": [{"type": "Engine::Navigation::NavMeshSurface",
+               "id": "surface")" +
+           (fields.empty() ? "" : ", " + fields) + "}]}";
+}
+
+inline std::string Box(const std::string& name, const std::string& position, const std::string& size,
+                       const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": )" + position + (extra.empty() ? "" : ", " + extra) +
+           R"(, "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": )" + size + "}]}";
+}
+
+inline std::string Floor() {
+    return Box("Floor", "[0, -0.1, 0]", "[50, 0.2, 50]");
+}
+
+inline std::string Obstacle(const std::string& position = "[0, 1, 0]") {
+    return Box("Obstacle", position, "[6, 2, 6]");
+}
+
+inline std::string Agent(const std::string& name, const std::string& position,
+                         const std::string& fields = "") {
+    return R"({"name": ")" + name + R"(", "position": )" + position +
+           R"(, "behaviours": [{"type": "Engine::Navigation::NavMeshAgent")" +
+           (fields.empty() ? "" : ", " + fields) + "}]}";
+}
+
+/// A scene file made of these objects.
+inline std::string SceneOf(std::initializer_list<std::string> objects) {
+    std::string text = R"({"objects": [)";
+    bool first = true;
+    for (const std::string& o : objects) {
+        if (!first) text += ", ";
+        text += o;
+        first = false;
+    }
+    return text + "]}";
+}
+
+inline std::string ArenaScene(std::initializer_list<std::string> more = {}) {
+    std::string text = R"({"objects": [)" + Surface() + ", " + Floor() + ", " + Obstacle();
+    for (const std::string& o : more)
+        text += ", " + o;
+    return text + "]}";
+}
+
+inline float Horizontal(const Vector3& a, const Vector3& b) {
+    return glm::distance(Vector2(a.x, a.z), Vector2(b.x, b.z));
+}
+
+/// True when the segment a-b comes within `margin` of the box footprint (checked every 5 cm).
+inline bool CrossesBox(const Vector3& a, const Vector3& b, float margin, const Vector3& center = Vector3(0)) {
+    const float length = glm::distance(a, b);
+    const int steps = std::max(1, static_cast<int>(length / 0.05f));
+    for (int i = 0; i <= steps; ++i) {
+        const Vector3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)) - center;
+        if (std::abs(p.x) < BoxHalf + margin && std::abs(p.z) < BoxHalf + margin) return true;
+    }
+    return false;
+}
+
+/// A world with a fixed 1/60 s clock and navigation caching into a private temporary folder.
+class NavSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        cacheDir = std::filesystem::temp_directory_path() /
+                   ("nav_behaviours_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                    std::to_string(::getpid()));
+        std::filesystem::remove_all(cacheDir);
+        navigation =
+            &NavigationWorld::Install(world, {.cacheFolder = cacheDir, .minBuildSecondsToCache = 0.0});
+    }
+    void TearDown() override { std::filesystem::remove_all(cacheDir); }
+
+    Scene* Load(const std::string& json, const std::string& name = "Arena") {
+        Scene* scene = world.LoadSceneFromText(name, json, name + ".scene.json");
+        EXPECT_NE(scene, nullptr) << json;
+        return scene;
+    }
+
+    template <class T>
+    T* Find(Scene* scene, const std::string& path) {
+        GameObject* o = scene ? scene->Find(path) : nullptr;
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetBehaviour<T>() : nullptr;
+    }
+
+    World world{WorldOptions{.fixedClock = true}};
+    NavigationWorld* navigation = nullptr;
+    std::filesystem::path cacheDir;
+};
+
+}  // namespace Engine::Navigation::Testing

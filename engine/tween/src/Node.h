@@ -30,7 +30,7 @@ public:
     std::vector<std::shared_ptr<LifeToken>> links;
 
     // State.
-    double time = -1;  // own time including the delay; below the delay before the start
+    double time = 0;  // own time, delay included; below the delay until the start
     bool started = false;
     bool paused = false;
     NodeState state = NodeState::Alive;

@@ -1,3 +1,4 @@
+#include "engine/core/ReflectImpl.h"
 #include "engine/input/tests/InputFixture.h"
 
 using namespace InputTesting;
@@ -92,4 +93,15 @@ TEST(KeyNames, NamesRoundTripAndIgnoreCase) {
     EXPECT_FALSE(FindKey("Spacebar"));
     EXPECT_EQ(FindGamepadButton("buttonsouth"), GamepadButton::South);
     EXPECT_EQ(FindMouseButton("ForwardButton"), MouseButton::Forward);
+}
+
+TEST(KeyNames, KeyCodesAreAuthoredByName) {
+    LoadContext ctx;
+    ctx.file = "scene.json";
+    Key key = Key::Unknown;
+    EXPECT_TRUE(FieldIO<Key>::Load(Json("LeftShift"), key, ctx)) << ctx.error;
+    EXPECT_EQ(key, Key::LeftShift);
+    EXPECT_EQ(FieldIO<Key>::Dump(Key::E), Json("E"));
+    EXPECT_FALSE(FieldIO<Key>::Load(Json("Spacebar"), key, ctx));
+    EXPECT_NE(ctx.error.find("Spacebar"), std::string::npos) << ctx.error;
 }

@@ -184,3 +184,52 @@ TEST(InputSdl, OpeningAMissingControllerWarnsAndGoesOn) {
     EXPECT_EQ(capture.Count(Log::Level::Warning), 1u);
     EXPECT_TRUE(capture.Contains(Log::Level::Warning, "game controller 57"));
 }
+
+// A virtual SDL joystick stands in for a real pad: plugged in, used and pulled out through SDL's own events.
+TEST(InputSdl, AHotPluggedControllerIsOpenedUsedAndReleased) {
+    World world{WorldOptions{.fixedClock = true}};
+    auto& input = world.AddSystem<InputSystem>();
+    ActionMap* map = input.AddMap(
+        {.name = "Player",
+         .actions = {{.name = "Jump", .bindings = {BindingDesc::Control("<Gamepad>/buttonSouth")}},
+                     {.name = "Move",
+                      .type = ValueType::Vector2,
+                      .bindings = {BindingDesc::Control("<Gamepad>/leftStick")}}}});
+    Action& jump = *map->FindAction("Jump");
+    Action& move = *map->FindAction("Move");
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            input.Feed(e);
+    };
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Bench pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pump();
+    world.Frame();
+    ASSERT_EQ(input.Gamepads().size(), 1u);
+    EXPECT_EQ(input.Gamepads()[0].name, "Bench pad");
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(input.Gamepads()[0].id);
+    ASSERT_NE(stick, nullptr);
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    pump();
+    world.Frame();
+    EXPECT_TRUE(jump.IsPressed());
+    EXPECT_NEAR(move.ReadValue<Vector2>().y, 1.0f, 1e-3f);
+
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    world.Frame();
+    EXPECT_TRUE(input.Gamepads().empty());
+    EXPECT_FALSE(jump.IsPressed());
+    EXPECT_TRUE(jump.WasCanceledThisFrame());
+    EXPECT_TRUE(move.WasCanceledThisFrame());
+}

@@ -131,7 +131,10 @@ void ScrollRect::OnInitializeDrag(PointerEvent&) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEvent& e) {
-    if (!content || _dragging || !PointerInView(e, _pointerStart)) return;
+    // Measured from the press, so the content stays under the finger over the threshold too.
+    PointerEvent atPress = e;
+    atPress.position = e.pressPosition;
+    if (!content || _dragging || !PointerInView(atPress, _pointerStart)) return;
     _dragging = true;
     _dragPointer = e.pointerId;
     _contentStart = ContentPosition();

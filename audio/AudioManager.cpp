@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
-#include "engine/settings/Settings.h"
 #include "frame/pools/Pools.h"
 
 #include <algorithm>
@@ -24,7 +23,6 @@ void AudioManager::OnCreate() {
         Engine::Log::Error("AudioManager \"{}\" has no audio mixer", GetGameObject().Path());
     else if (audio)
         audio->UseMixer(*_audioMixer);
-    if (Engine::Settings::HasKey(SoundVolumeKey)) ApplySoundVolume(SoundVolume());
 }
 
 AudioPlayer* AudioManager::PlaySound(const AudioClipSO* clipInfo) {
@@ -77,14 +75,7 @@ int AudioManager::PlayersCount(const AudioClipSO* clipInfo) const {
 }
 
 void AudioManager::SetSoundVolume(float volume) {
-    volume = std::clamp(volume, 0.0f, 1.0f);
     ApplySoundVolume(volume);
-    Engine::Settings::SetFloat(SoundVolumeKey, volume);
-    Engine::Settings::Save();
-}
-
-float AudioManager::SoundVolume() {
-    return std::clamp(Engine::Settings::GetFloat(SoundVolumeKey, 1.0f), 0.0f, 1.0f);
 }
 
 void AudioManager::ApplySoundVolume(float volume) {

@@ -19,16 +19,12 @@ public:
     static inline Engine::Ref<AudioManager> Instance;
     /// The mixer's exposed parameter the volume drives, in dB.
     static constexpr const char* SoundVolumeParameter = "SoundVolume";
-    /// Stored settings key of the volume (0..1), so it survives a restart.
-    static constexpr const char* SoundVolumeKey = "SoundVolume";
 
     /// Plays the sound on a player from the pool; none when the clip's limit is reached (or there is no
     /// pool, or no sound asset).
     AudioPlayer* PlaySound(const AudioClipSO* clipInfo);
-    /// "SoundVolume" = clamp(volume, 0, 1) x 80 - 80 dB; the volume is stored and saved at once.
+    /// "SoundVolume" = clamp(volume, 0, 1) x 80 - 80 dB.
     void SetSoundVolume(float volume);
-    /// The stored volume, 0..1; 1 until it was first set.
-    static float SoundVolume();
 
     bool IsLimitsReached(const AudioClipSO* clipInfo) const;
     void AddPlayer(const AudioClipSO* clipInfo);

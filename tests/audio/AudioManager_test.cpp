@@ -152,23 +152,3 @@ TEST_F(AudioManagerTest, SoundVolumeZeroIsSilenceInTheRenderedMix) {
     manager->SetSoundVolume(0.75f);  // -20 dB: a tenth of the amplitude
     EXPECT_NEAR(Loudness() / full, 0.1f, 0.02f);
 }
-
-TEST_F(AudioManagerTest, VolumeSettingIsStoredAndRestoredByTheNextAudioManager) {
-    EXPECT_FLOAT_EQ(SoundVolumeDb(), 0.0f) << "nothing stored: the mixer's authored level";
-    EXPECT_FLOAT_EQ(AudioManager::SoundVolume(), 1.0f);
-    manager->SetSoundVolume(0.25f);
-
-    // A restart: the world and the store are closed, then opened again from the same file.
-    _world.reset();
-    Engine::Settings::Use(nullptr);
-    Engine::Assets::ClearCache();
-    Engine::Settings::Use(Engine::Settings::Store::Open(_data.Path() / "settings.db"));
-    EXPECT_FLOAT_EQ(Engine::Settings::GetFloat(AudioManager::SoundVolumeKey, -1), 0.25f);
-    _world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = true});
-    Engine::Audio::AudioConfig config;
-    config.output = Engine::Audio::OutputKind::Loopback;
-    audio = &Engine::Audio::AudioWorld::Install(*_world, config);
-    LoadService();
-    EXPECT_FLOAT_EQ(SoundVolumeDb(), -60.0f);
-    EXPECT_FLOAT_EQ(AudioManager::SoundVolume(), 0.25f);
-}

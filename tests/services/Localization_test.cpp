@@ -79,3 +79,90 @@ TEST_F(LocalizationTest, ResourceRoundTripsAndABrokenOneIsReportedWithItsPlace) 
     ASSERT_TRUE(LocalizationManager::UpdateLocalizationData(data, file.string()));
     EXPECT_EQ(LocalizationManager::GetText("k"), "a");
 }
+
+// The development refresh against a spreadsheet service on loopback.
+#include "engine/net/WebRequest.h"
+#include "services/LoaderCSV.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+class LoaderCSVTest : public LocalizationTest {
+protected:
+    void SetUp() override {
+        LocalizationTest::SetUp();
+        server.set_tcp_nodelay(true);
+        server.Get(R"(/v4/spreadsheets/([\w-]+)/values/A2:J)",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       seenKey = req.get_header_value(LoaderCSV::ApiKeyHeader);
+                       seenSheet = req.matches[1];
+                       res.set_content(answer, "application/json");
+                       res.status = status;
+                   });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        setenv("GAME_SHEETS_URL", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+        setenv("GAME_SHEETS_API_KEY", "test-key-123", 1);
+    }
+    void TearDown() override {
+        Engine::Net::WaitForAll();
+        server.stop();
+        thread.join();
+        unsetenv("GAME_SHEETS_URL");
+        unsetenv("GAME_SHEETS_API_KEY");
+        LocalizationTest::TearDown();
+    }
+    void Load() {
+        Engine::Scene* s = LoadScene("Dev", R"({"objects": [{"name": "Loader",
+            "behaviours": [{"type": "LoaderCSV", "_sheetId": "sheet-1"}]}]})");
+        auto* loader = s->Find("Loader")->GetBehaviour<LoaderCSV>();
+        loader->StartRoutine(loader->LoadSpreadsheet());
+        for (int i = 0; i < 2000 && !log.Contains("network error") && !log.Contains("Response is broken.") &&
+                        !log.Contains("downloaded and set");
+             ++i) {
+            _world->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    httplib::Server server;
+    std::thread thread;
+    std::string answer = R"({"range": "A2:J3", "values": [["greet", "Hello", "Привет"], ["bye", "Bye"]]})";
+    int status = 200;
+    std::string seenKey, seenSheet;
+    Engine::Log::Capture log;
+};
+
+TEST_F(LoaderCSVTest, RefreshSendsTheKeyInTheHeaderAndRewritesTheResourceWithoutLoggingIt) {
+    Load();
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Info, "Localization data downloaded and set."));
+    EXPECT_EQ(seenKey, "test-key-123");
+    EXPECT_EQ(seenSheet, "sheet-1");
+    EXPECT_FALSE(log.Contains("test-key-123")) << "the key is never logged";
+    Lang::Override(Lang::Russian);
+    EXPECT_EQ(LocalizationManager::GetText("greet"), "Привет");
+    EXPECT_EQ(LocalizationManager::GetText("bye"), "") << "missing trailing cells read as empty";
+    std::ifstream in(_assets.Path() / LocalizationManager::ResourcePath);
+    std::stringstream written;
+    written << in.rdbuf();
+    LocalizationData reread;
+    std::string error;
+    ASSERT_TRUE(LocalizationData::FromJson(written.str(), reread, error)) << error;
+    EXPECT_EQ(reread.LocalizationItems.size(), 2u);
+}
+
+TEST_F(LoaderCSVTest, AFailedRequestOrABrokenAnswerKeepsTheTable) {
+    status = 500;
+    Load();
+    EXPECT_TRUE(log.Contains("network error"));
+    EXPECT_EQ(LocalizationManager::GetText("play"), "Play");
+    log.Clear();
+    status = 200;
+    answer = R"({"values": "nope"})";
+    Load();
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "Response is broken."));
+    EXPECT_EQ(LocalizationManager::GetText("play"), "Play");
+}

@@ -93,6 +93,7 @@ Crowd* NavMeshAgent::BoundCrowd() const {
 
 Crowd* NavMeshAgent::EnsureBound(bool mayBuild) {
     if (Crowd* crowd = BoundCrowd()) return crowd;
+    if (_bindFailed) return nullptr;  // the crowd was full; enabling the agent again retries
     _surfaceId = 0;
     _agent = {};
     NavigationWorld* world = NavigationWorld::Get();
@@ -181,7 +182,8 @@ bool NavMeshAgent::SetDestination(const Vector3& destination) {
     _destination = destination;
     _hasDestination = true;
     Crowd* crowd = EnsureBound(true);
-    _destinationFailed = !crowd || !crowd->SetDestination(_agent, destination);
+    // An agent standing off the mesh cannot walk anywhere until it is warped onto it.
+    _destinationFailed = !crowd || !crowd->IsOnMesh(_agent) || !crowd->SetDestination(_agent, destination);
     return !_destinationFailed;
 }
 
@@ -237,6 +239,8 @@ std::optional<MeshPoint> NavMeshAgent::SamplePosition(const Vector3& position, f
 
 void NavMeshAgent::Follow(Crowd& crowd, float dt) {
     Transform& transform = GetTransform();
+    // Off the mesh the crowd does not move it; leave the object to whoever placed it.
+    if (!crowd.IsOnMesh(_agent)) return;
     transform.SetPosition(crowd.Position(_agent));
     if (!_updateRotation || !(dt > 0.0f)) return;
     const Vector3 velocity = crowd.Velocity(_agent);

@@ -55,7 +55,8 @@ public:
     void SetStopped(bool stopped);
 
     /// Heads for the mesh point nearest `destination`. False when the agent is disabled, there is no
-    /// navigation, or no mesh is near the destination (status then reads Invalid).
+    /// navigation, the agent stands off the mesh or no mesh is near the destination (status then
+    /// reads Invalid).
     bool SetDestination(const Vector3& destination);
     /// Forgets the destination; the agent brakes to a halt.
     void ResetPath();

@@ -295,5 +295,57 @@ TEST_F(AgentTest, RebuiltSurfaceKeepsAgentsAndTheirDestinations) {
     EXPECT_TRUE(arrived) << last.x << " " << last.z;
 }
 
+TEST_F(AgentTest, FullCrowdTurnsAwayTheExtraAgentOnceUntilItIsEnabledAgain) {
+    scene = Load(SceneOf({Surface(R"("maxAgents": 2)"), Floor(), Agent("A", "[-10, 0, 0]"),
+                          Agent("B", "[-10, 0, 3]"), Agent("C", "[-10, 0, 6]")}));
+    Log::Capture log;
+    world.Frame();
+    auto* a = Find<NavMeshAgent>(scene, "A");
+    auto* c = Find<NavMeshAgent>(scene, "C");
+    EXPECT_NE(a->Surface(), nullptr);
+    EXPECT_EQ(c->Surface(), nullptr);
+    EXPECT_FALSE(c->SetDestination({10, 0, 6}));
+    world.RunFrames(10);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "said once, not every frame";
+    EXPECT_EQ(c->GetTransform().Position(), Vector3(-10, 0, 6));
+
+    a->SetEnabled(false);
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    ASSERT_TRUE(c->SetDestination({10, 0, 6}));
+    world.RunFrames(60);
+    EXPECT_GT(c->GetTransform().Position().x, -8.0f);
+}
+
+TEST_F(AgentTest, AgentPlacedOffTheMeshIsLeftAloneUntilWarpedOntoIt) {
+    NavMeshAgent* agent = LoadWalker("", "[0, 30, 40]");
+    world.Frame();
+    EXPECT_FALSE(agent->IsOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+    EXPECT_EQ(agent->Status(), PathStatus::Invalid);
+    agent->GetTransform().SetPosition({0, 20, 40});  // something else moves it (falling, carried)
+    world.RunFrames(5);
+    EXPECT_EQ(agent->GetTransform().Position(), Vector3(0, 20, 40));
+    ASSERT_TRUE(agent->Warp({0, 0, 20}));
+    EXPECT_TRUE(agent->IsOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({0, 0, 10}));
+    world.RunFrames(60);
+    EXPECT_LT(agent->GetTransform().Position().z, 19.0f);
+}
+
+TEST_F(AgentTest, AgentJoinsTheSurfaceItNames) {
+    // Two surfaces bake the same floor for small and big agents; the ogre names the big one.
+    scene = Load(SceneOf({Surface(), R"({"name": "BigNavigation", "behaviours": [{"type":
+        "Engine::Navigation::NavMeshSurface", "id": "big", "agentRadius": 1.2, "maxAgentRadius": 1.5}]})",
+                          Floor(), Obstacle(), Agent("Imp", "[-10, 0, 0]"),
+                          Agent("Ogre", "[-10, 0, 8]", R"("radius": 1.2, "surface": "big")")}));
+    world.Frame();
+    auto* big = Find<NavMeshSurface>(scene, "BigNavigation");
+    EXPECT_EQ(Find<NavMeshAgent>(scene, "Ogre")->Surface(), big);
+    EXPECT_EQ(Find<NavMeshAgent>(scene, "Imp")->Surface(), Find<NavMeshSurface>(scene, "Navigation"))
+        << "without a choice: the first surface of its scene";
+    EXPECT_EQ(big->GetCrowd()->Count(), 1);
+}
+
 }  // namespace
 }  // namespace Engine::Navigation

@@ -2,6 +2,8 @@
 
 #include "engine/input/Keys.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 
@@ -64,8 +66,7 @@ bool ParseDeviceControl(std::string_view rest, const std::array<NamedControl, N>
     const std::string_view comp =
         slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     if (auto button = findButton(name)) {
-        if (!comp.empty())
-            return Fail(error, "\"" + std::string(name) + "\" is a button and has no component");
+        if (!comp.empty()) return Fail(error, fmt::format("\"{}\" is a button and has no component", name));
         out.control = static_cast<uint16_t>(*button);
         return true;
     }
@@ -74,13 +75,13 @@ bool ParseDeviceControl(std::string_view rest, const std::array<NamedControl, N>
         out.control = axis.index;
         if (comp.empty()) return true;
         if (!axis.twoDimensional)
-            return Fail(error, "\"" + std::string(name) + "\" is one-dimensional and has no component");
+            return Fail(error, fmt::format("\"{}\" is one-dimensional and has no component", name));
         const auto c = FindComponent(comp);
-        if (!c) return Fail(error, "unknown component \"" + std::string(comp) + "\"");
+        if (!c) return Fail(error, fmt::format("unknown component \"{}\"", comp));
         out.component = *c;
         return true;
     }
-    return Fail(error, "unknown control \"" + std::string(name) + "\" on " + std::string(device));
+    return Fail(error, fmt::format("unknown control \"{}\" on {}", name, device));
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ std::optional<ControlPath> ParseControlPath(std::string_view text, std::string* 
             out.control = static_cast<uint16_t>(*key);
             ok = true;
         } else {
-            ok = Fail(error, "unknown key \"" + std::string(rest) + "\"");
+            ok = Fail(error, fmt::format("unknown key \"{}\"", rest));
         }
     } else if (SameName(device, "Mouse")) {
         out.device = DeviceKind::Mouse;
@@ -125,11 +126,13 @@ std::optional<ControlPath> ParseControlPath(std::string_view text, std::string* 
                 name = rest.substr(0, slash);
             }
         }
-        out.virtualName = "<" + Lower(device) + ">/" + Lower(name);
+        out.virtualName = fmt::format("<{}>/{}", Lower(device), Lower(name));
         ok = true;
     } else {
-        ok = Fail(error, "unknown device \"" + std::string(device) +
-                             "\" (Keyboard, Mouse, Gamepad, or Touch/Virtual for virtual controls)");
+        ok = Fail(error,
+                  fmt::format("unknown device \"{}\" (Keyboard, Mouse, Gamepad, or Touch/Virtual for virtual "
+                              "controls)",
+                              device));
     }
     if (!ok) return std::nullopt;
     return out;

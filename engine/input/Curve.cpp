@@ -1,5 +1,11 @@
 #include "engine/input/Curve.h"
 
+// GCC 12 at -O3 sees a string concatenation inside the core's array loader as an overlapping copy (a known
+// false positive of -Wrestrict); keep release builds warning-free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include "engine/core/ReflectImpl.h"
 
 namespace Engine::Input {
@@ -87,3 +93,7 @@ ENGINE_REGISTER(Engine::Input::Curve) {
 ENGINE_REGISTER(Engine::Input::CurveAsset) {
     t.Field("curve", &CurveAsset::curve);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -23,7 +23,7 @@ bool CheckKeys(const Json& object, std::initializer_list<std::string_view> allow
         bool known = false;
         for (std::string_view a : allowed)
             known = known || it.key() == a;
-        if (!known) return ctx.Fail("unknown key \"" + it.key() + "\"");
+        if (!known) return ctx.Fail(fmt::format("unknown key \"{}\"", it.key()));
     }
     return true;
 }
@@ -89,7 +89,8 @@ bool ReadProcessor(const Json& j, Processor& p, LoadContext& ctx) {
         if (p.max < p.min) return ctx.Fail("clamp needs min <= max");
     } else {
         Scope s(ctx, "type");
-        return ctx.Fail("unknown processor \"" + type + "\" (scale, invert, deadZone, normalize, clamp)");
+        return ctx.Fail(
+            fmt::format("unknown processor \"{}\" (scale, invert, deadZone, normalize, clamp)", type));
     }
     return true;
 }
@@ -100,7 +101,7 @@ bool ReadProcessors(const Json& object, std::vector<Processor>& out, LoadContext
     const Json& list = object["processors"];
     if (!list.is_array()) return ctx.Fail("expected an array");
     for (size_t i = 0; i < list.size(); ++i) {
-        Scope item(ctx, "[" + std::to_string(i) + "]");
+        Scope item(ctx, fmt::format("[{}]", i));
         Processor p;
         if (!ReadProcessor(list[i], p, ctx)) return false;
         out.push_back(p);
@@ -110,7 +111,7 @@ bool ReadProcessors(const Json& object, std::vector<Processor>& out, LoadContext
 
 bool CheckPath(const std::string& path, LoadContext& ctx) {
     std::string why;
-    if (!ParseControlPath(path, &why)) return ctx.Fail("\"" + path + "\": " + why);
+    if (!ParseControlPath(path, &why)) return ctx.Fail(fmt::format("\"{}\": {}", path, why));
     return true;
 }
 
@@ -125,7 +126,7 @@ bool ReadPaths(const Json& object, const char* key, std::vector<std::string>& ou
     }
     if (!j.is_array() || j.empty()) return ctx.Fail("expected a control path or an array of them");
     for (size_t i = 0; i < j.size(); ++i) {
-        Scope item(ctx, "[" + std::to_string(i) + "]");
+        Scope item(ctx, fmt::format("[{}]", i));
         if (!j[i].is_string()) return ctx.Fail("expected a control path");
         out.push_back(j[i].get<std::string>());
         if (!CheckPath(out.back(), ctx)) return false;
@@ -160,7 +161,7 @@ bool ReadBinding(const Json& j, BindingDesc& b, LoadContext& ctx) {
                 return false;
         } else {
             Scope s(ctx, "composite");
-            return ctx.Fail("unknown composite \"" + kind + "\" (vector2d, axis1d)");
+            return ctx.Fail(fmt::format("unknown composite \"{}\" (vector2d, axis1d)", kind));
         }
     }
     return ReadProcessors(j, b.processors, ctx);
@@ -171,7 +172,7 @@ bool ReadActionHeader(const Json& j, ActionDesc& a, LoadContext& ctx) {
     if (!CheckKeys(j, {"name", "type", "interaction", "pressPoint", "processors", "bindings"}, ctx))
         return false;
     if (!ReadString(j, "name", a.name, ctx)) return false;
-    ctx.path.back() += ":" + a.name;
+    ctx.path.back() += fmt::format(":{}", a.name);
     if (j.contains("type")) {
         Scope s(ctx, "type");
         const std::string t = j["type"].is_string() ? j["type"].get<std::string>() : "";
@@ -213,7 +214,7 @@ void ReadMap(const Json& j, InputAsset& asset, LoadContext& ctx) {
     if (!CheckKeys(j, {"name", "enabled", "actions"}, ctx) || !ReadString(j, "name", map.name, ctx) ||
         !ReadBool(j, "enabled", map.enabled, ctx))
         return Report(ctx);
-    ctx.path.back() += ":" + map.name;
+    ctx.path.back() += fmt::format(":{}", map.name);
     for (const ActionMapDesc& other : asset.maps)
         if (other.name == map.name) return Report((ctx.Fail("another map has this name"), ctx));
     if (j.contains("actions")) {
@@ -221,7 +222,7 @@ void ReadMap(const Json& j, InputAsset& asset, LoadContext& ctx) {
         const Json& actions = j["actions"];
         if (!actions.is_array()) return Report((ctx.Fail("expected an array"), ctx));
         for (size_t i = 0; i < actions.size(); ++i) {
-            Scope item(ctx, "[" + std::to_string(i) + "]");
+            Scope item(ctx, fmt::format("[{}]", i));
             ActionDesc action;
             if (!ReadActionHeader(actions[i], action, ctx)) {
                 Report(ctx);
@@ -238,7 +239,7 @@ void ReadMap(const Json& j, InputAsset& asset, LoadContext& ctx) {
                 Scope b(ctx, "bindings");
                 const Json& bindings = actions[i]["bindings"];
                 for (size_t k = 0; k < bindings.size(); ++k) {
-                    Scope bi(ctx, "[" + std::to_string(k) + "]");
+                    Scope bi(ctx, fmt::format("[{}]", k));
                     BindingDesc binding;
                     if (ReadBinding(bindings[k], binding, ctx))
                         action.bindings.push_back(std::move(binding));
@@ -318,7 +319,7 @@ std::optional<InputAsset> ParseInputAsset(std::string_view text, std::string_vie
     if (!CheckKeys(doc, {"maps", "curves", "values"}, ctx)) Report(ctx);
     const Json& maps = doc["maps"];
     for (size_t i = 0; i < maps.size(); ++i) {
-        Scope s(ctx, "maps[" + std::to_string(i) + "]");
+        Scope s(ctx, fmt::format("maps[{}]", i));
         ReadMap(maps[i], asset, ctx);
     }
     ReadCurves(doc, asset, ctx);

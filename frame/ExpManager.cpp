@@ -1,10 +1,12 @@
 #include "frame/ExpManager.h"
 
+#include "audio/AudioClipSO.h"
+#include "audio/AudioManager.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/PlayerData.h"
 
 ENGINE_REGISTER(ExpManager) {
-    t.Field("expPerEnemy", &ExpManager::expPerEnemy);
+    t.Field("expPerEnemy", &ExpManager::expPerEnemy).Field("levelUpAudioClip", &ExpManager::levelUpAudioClip);
     t.Method("HandleNextbotKilledEvent", &ExpManager::HandleNextbotKilledEvent)
         .Method("HandleHumanKilledByPlayerNextbot", &ExpManager::HandleHumanKilledByPlayerNextbot)
         .Method("HandleExpChanged", &ExpManager::HandleExpChanged);

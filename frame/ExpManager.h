@@ -5,14 +5,17 @@
 
 #include <any>
 
+class AudioClipSO;
+
 class ExpManager : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(ExpManager, Engine::Behaviour)
 public:
     int expPerEnemy = 100;
     /// A plain multicast field the experience indicator adds itself to.
     Engine::Event<> onExpChanged;
-    /// Raised on every level-up; the level-up sound plays from it until the audio manager exists.
+    /// Raised on every level-up, after the level-up sound started.
     Engine::Event<> LevelUpEvent;
+    AudioClipSO* levelUpAudioClip = nullptr;
 
     void OnStart() override;
     void HandleNextbotKilledEvent(std::any payload);

@@ -80,7 +80,7 @@ struct BrokenCase {
     std::vector<const char*> missing;
 };
 
-TEST_F(InputTest, ABrokenEntryLogsOneLineAndTheGoodActionsStillWork) {
+TEST(InputAssets, ABrokenEntryLogsOneLineAndTheGoodActionsStillWork) {
     const BrokenCase cases[] = {
         {"bad key name",
          R"({"maps":[{"name":"P","actions":[
@@ -167,7 +167,7 @@ TEST_F(InputTest, ABrokenEntryLogsOneLineAndTheGoodActionsStillWork) {
     }
 }
 
-TEST_F(InputTest, TextThatIsNoInputAssetGivesOneErrorAndNothing) {
+TEST(InputAssets, TextThatIsNoInputAssetGivesOneErrorAndNothing) {
     for (const char* text : {"{ \"maps\": [ ", "[1, 2]", "{\"actions\": []}"}) {
         Log::Capture capture;
         EXPECT_FALSE(ParseInputAsset(text, "input/x.json")) << text;

@@ -255,5 +255,28 @@ TEST_F(SurfaceTest, UnloadingTheSceneDropsItsNavigation) {
     EXPECT_FALSE(NavMeshAgent::SamplePosition({10, 0, 10}, 1.0f).has_value());
 }
 
+TEST_F(SurfaceTest, DisabledSurfaceTakesItsNavigationAwayUntilEnabledAgain) {
+    Scene* scene = Load(ArenaScene({Agent("Walker", "[-15, 0, 0]")}));
+    auto* surface = Find<NavMeshSurface>(scene, "Navigation");
+    auto* agent = Find<NavMeshAgent>(scene, "Walker");
+    ASSERT_TRUE(agent->SetDestination({-15, 0, 15}));
+    world.RunFrames(30);
+    surface->SetEnabled(false);
+    EXPECT_FALSE(surface->IsBuilt());
+    EXPECT_EQ(navigation->SurfaceCount(), 0);
+    const Vector3 stranded = agent->GetTransform().Position();
+    world.RunFrames(10);
+    EXPECT_EQ(agent->GetTransform().Position(), stranded);
+    EXPECT_FALSE(NavMeshAgent::SamplePosition({0, 0, 10}, 1.0f).has_value());
+
+    surface->SetEnabled(true);
+    world.Frame();  // built again (from the cache) in the navigation update; the agent rejoins
+    EXPECT_TRUE(surface->IsBuilt());
+    EXPECT_EQ(surface->LastBuild().source, MeshSource::Cache);
+    EXPECT_EQ(agent->Surface(), surface);
+    world.RunFrames(30);
+    EXPECT_GT(agent->GetTransform().Position().z, stranded.z + 1.0f) << "it walks on to where it was going";
+}
+
 }  // namespace
 }  // namespace Engine::Navigation

@@ -14,11 +14,14 @@ protected:
         RectTransform* body = AddBox(&canvas->GetGameObject(), "Volume", {100, 100}, {500, 40});
         body->GetGameObject().AddBehaviour<Image>();
         slider = body->GetGameObject().AddBehaviour<Slider>();
-        RectTransform* fillArea = AddRect(&body->GetGameObject(), "FillArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
+        RectTransform* fillArea =
+            AddRect(&body->GetGameObject(), "FillArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
         fill = AddRect(&fillArea->GetGameObject(), "Fill", {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}});
         fill->GetGameObject().AddBehaviour<Image>()->raycastTarget = false;
-        RectTransform* handleArea = AddRect(&body->GetGameObject(), "HandleArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
-        handle = AddRect(&handleArea->GetGameObject(), "Handle", {{0, 0}, {0, 1}, {.5f, .5f}, {0, 0}, {20, 0}});
+        RectTransform* handleArea =
+            AddRect(&body->GetGameObject(), "HandleArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
+        handle =
+            AddRect(&handleArea->GetGameObject(), "Handle", {{0, 0}, {0, 1}, {.5f, .5f}, {0, 0}, {20, 0}});
         handle->GetGameObject().AddBehaviour<Image>();
         slider->fillRect = fill;
         slider->handleRect = handle;
@@ -112,7 +115,8 @@ protected:
         ui.Events().PointerDown(0, start);
         world.Frame();
         for (int i = 1; i <= steps; ++i) {
-            ui.Events().PointerMove(0, start + Vector2(0, dy * static_cast<float>(i) / static_cast<float>(steps)));
+            ui.Events().PointerMove(
+                0, start + Vector2(0, dy * static_cast<float>(i) / static_cast<float>(steps)));
             world.Frame();
         }
         ui.Events().PointerUp(0, start + Vector2(0, dy));

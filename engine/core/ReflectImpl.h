@@ -8,6 +8,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Template.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <any>
@@ -30,6 +31,8 @@ struct LoadContext {
     std::string error;
 
     bool Failed() const { return !error.empty(); }
+    /// "[i]", the path part of an array element.
+    static std::string Index(size_t i) { return fmt::format("[{}]", i); }
     /// Records the first error as "<file>: <path>: <reason>"; always returns false.
     bool Fail(const std::string& reason);
     std::string Where() const;
@@ -145,7 +148,7 @@ struct FieldIO {
             v.clear();
             v.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i) {
-                LoadContext::Scope s(c, "[" + std::to_string(i) + "]");
+                LoadContext::Scope s(c, LoadContext::Index(i));
                 if (!FieldIO<typename IsVector<T>::Element>::Load(j[i], v[i], c)) return false;
             }
         } else if constexpr (IsRef<T>::value) {

@@ -89,7 +89,7 @@ bool LoadCallbackEntries(const Json& value, std::vector<CallbackEntry>& out, Loa
     if (!value.is_array()) return ctx.Fail("expected an array of callbacks");
     out.clear();
     for (size_t i = 0; i < value.size(); ++i) {
-        LoadContext::Scope scope(ctx, "[" + std::to_string(i) + "]");
+        LoadContext::Scope scope(ctx, LoadContext::Index(i));
         const Json& e = value[i];
         if (!e.is_object() || !e.contains("target") || !e.contains("method") || !e["method"].is_string())
             return ctx.Fail("a callback needs \"target\" and \"method\"");

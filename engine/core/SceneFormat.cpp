@@ -78,7 +78,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
         if (!list.is_array()) return ctx.Fail("expected an array"), nullptr;
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& b = list[i];
-            LoadContext::Scope bs(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope bs(ctx, LoadContext::Index(i));
             if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
                 return ctx.Fail("a behaviour needs a \"type\""), nullptr;
             const std::string typeName = b["type"].get<std::string>();
@@ -108,7 +108,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
         const Json& list = j["children"];
         if (!list.is_array()) return ctx.Fail("expected an array"), nullptr;
         for (size_t i = 0; i < list.size(); ++i) {
-            LoadContext::Scope cs(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope cs(ctx, LoadContext::Index(i));
             auto child = CreateObject(list[i], ctx, pending);
             if (!child) return nullptr;
             object->AdoptInertChild(std::move(child));

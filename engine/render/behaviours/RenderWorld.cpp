@@ -1,5 +1,7 @@
 #include "engine/render/behaviours/RenderWorld.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -78,8 +80,14 @@ RenderWorld::~RenderWorld() {
 
 RenderWorld& RenderWorld::Install(World& world, std::unique_ptr<Window> window) {
     if (RenderWorld* existing = world.GetSystem<RenderWorld>()) {
-        existing->ReleaseResources();
+        // The old renderer frees its own GPU objects as its window closes (with its own context current);
+        // afterwards the new window's context, current since it was made, is made current again.
+        existing->ForgetResources();
+        const bool gpu = window && !window->IsHeadless();
+        SDL_Window* current = SDL_GL_GetCurrentWindow();
+        SDL_GLContext context = SDL_GL_GetCurrentContext();
         existing->_window = window ? std::move(window) : HeadlessWindow();
+        if (gpu && current && context) SDL_GL_MakeCurrent(current, context);
         existing->_framePending = false;
         return *existing;
     }
@@ -122,6 +130,12 @@ void RenderWorld::ReleaseResources() {
     _textures.clear();
     for (auto& [asset, entry] : _models)
         ReleaseModel(renderer, entry.uploaded);
+    _models.clear();
+}
+
+void RenderWorld::ForgetResources() {
+    _primitives.clear();
+    _textures.clear();
     _models.clear();
 }
 

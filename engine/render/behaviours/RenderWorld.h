@@ -43,7 +43,8 @@ public:
     ~RenderWorld() override;
 
     /// Gives `world` its picture on `window` (null: a headless window with the null renderer, 1280 x 720).
-    /// Called again, it moves onto the new window: GPU copies are made again there, the old window closes.
+    /// Called again, it moves onto the new window (create that window just before): GPU copies are made
+    /// again there, the old window closes.
     static RenderWorld& Install(World& world, std::unique_ptr<Window> window = nullptr);
     /// The current world's render world; null when none was installed.
     static RenderWorld* Find();
@@ -116,6 +117,7 @@ private:
 
     void ListExisting();
     void ReleaseResources();
+    void ForgetResources();
     void DropDeadAssets();
     void BuildFrame();
 

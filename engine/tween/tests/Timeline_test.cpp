@@ -110,7 +110,10 @@ TEST_F(TimelineTest, RestartLoopsPutChildrenBackToTheirStart) {
         .Append(Move(t, {1, 0, 0}, 1).SetEase(Ease::Linear))
         .Append(Move(t, {1, 1, 0}, 1).SetEase(Ease::Linear))
         .SetLoops(2);
-    Run(2.25f);
+    Run(2);  // the frame that enters the second loop shows its start, not the second move's start
+    EXPECT_NEAR(t.Position().x, 0, 1e-3f);
+    EXPECT_NEAR(t.Position().y, 0, 1e-3f);
+    Run(0.25f);
     EXPECT_NEAR(t.Position().x, 0.25f, 1e-3f);  // second loop, first move again, from the start
     EXPECT_NEAR(t.Position().y, 0, 1e-3f);
     Run(1.75f);
@@ -269,4 +272,40 @@ TEST_F(TimelineTest, DelayedCallRunsOnceOnScaledTime) {
     EXPECT_EQ(FramesOf("tick").size(), 3u);
     EXPECT_TRUE(FramesOf("never").empty());
     EXPECT_FALSE(repeat.IsActive());
+}
+
+TEST_F(TimelineTest, CallbacksMayKillTheirOwnTimelineAndOthers) {
+    Handle victim;
+    Timeline s = Sequence();
+    s.AppendCallback([&] {
+         Note("first")();
+         s.Kill();
+         victim.Kill();
+     })
+        .AppendCallback(Note("second"))  // same time, after the kill: must not run
+        .Append(Ramp("after", 1))
+        .OnKill(Note("killed"));
+    victim = Ramp("victim", 1);  // updated after the timeline in the same frame
+    Run(0.5f);
+    EXPECT_EQ(FramesOf("first").size(), 1u);
+    EXPECT_TRUE(FramesOf("second").empty());
+    EXPECT_EQ(FramesOf("killed").size(), 1u);
+    EXPECT_EQ(values["after"], 0);
+    EXPECT_EQ(values["victim"], 0);  // killed before its first step
+    EXPECT_EQ(tweens.Count(), 0u);
+
+    // A blink that replays itself from its own last callback: the old one ends, the new one runs.
+    int starts = 0;
+    std::function<void()> replay;
+    Timeline blink;
+    replay = [&] {
+        blink.Kill();
+        ++starts;
+        blink = Sequence();
+        blink.AppendInterval(0.25f).AppendCallback([&] { replay(); });
+    };
+    replay();
+    Run(1.1f);
+    EXPECT_EQ(starts, 5);
+    EXPECT_EQ(tweens.Count(), 1u);
 }

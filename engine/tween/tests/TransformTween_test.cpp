@@ -74,6 +74,7 @@ TEST_F(TransformTweenTest, EulerRotationNeverTurnsMoreThanHalfATurnPerAxis) {
     const Case cases[] = {
         {{0, 0, 0}, {0, 750, 0}, {0, 15, 0}},            // 750 is 30: no extra turns
         {{0, 10, 0}, {0, -100, 0}, {0, 315, 0}},         // down through 0, not up through 180
+        {{0, 10, 0}, {0, 300, 0}, {0, 335, 0}},          // 290 up is 70 down
         {{0, 45, 20}, {-89, 45, 20}, {-44.5f, 45, 20}},  // a fall forward keeps yaw and roll
         {{30, 0, 340}, {-30, 0, 20}, {0, 0, 0}},
     };

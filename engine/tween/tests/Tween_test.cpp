@@ -311,6 +311,18 @@ TEST_F(ValueTest, HandlesStaySafeAfterTheTweenEnded) {
     EXPECT_EQ(empty.Duration(), 0);
 }
 
+TEST(TweenFrameRate, FrameTimesThatSumShortStillFinishOnTime) {
+    // 25 frames of 0.02f add up to a hair under 0.5 s.
+    World world{{.fixedClock = true, .fixedFrameSeconds = 0.02f}};
+    Install(world);
+    bool done = false;
+    Value<float>(0, 1, 0.5f, [](float) {}).OnComplete([&] { done = true; });
+    world.RunFrames(24);
+    EXPECT_FALSE(done);
+    world.Frame();
+    EXPECT_TRUE(done);
+}
+
 TEST(TweenWithoutWorld, HandlesOutliveTheirWorld) {
     Handle h;
     float value = 0;

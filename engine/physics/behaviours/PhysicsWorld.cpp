@@ -1,0 +1,435 @@
+#include "engine/physics/behaviours/PhysicsWorld.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/physics/behaviours/CharacterController.h"
+#include "engine/physics/behaviours/Collision.h"
+#include "engine/physics/behaviours/Joints.h"
+#include "engine/physics/behaviours/MeshCollider.h"
+#include "engine/physics/behaviours/PhysicsSettings.h"
+#include "engine/physics/behaviours/PrimitiveColliders.h"
+#include "engine/physics/behaviours/Queries.h"
+#include "engine/physics/behaviours/Rigidbody.h"
+#include "engine/physics/behaviours/TriangleListAsset.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Engine::Physics {
+
+namespace {
+
+constexpr const char* SettingsFile = "physics.json";
+
+const PhysicsSettings* ProjectSettings() {
+    const auto path = Assets::Resolve(SettingsFile);
+    std::error_code ec;
+    if (!path || !std::filesystem::exists(*path, ec)) return nullptr;
+    std::string error;
+    const PhysicsSettings* settings = Assets::Load<PhysicsSettings>(SettingsFile, &error);
+    if (!settings) Log::Error("Physics settings \"{}\" not used: {}", SettingsFile, error);
+    return settings;
+}
+
+/// Runs `fn` on every active, enabled behaviour of `object`, as the list was when delivery began.
+template <class Fn>
+void DeliverTo(GameObject& object, Fn&& fn) {
+    std::vector<Ref<Behaviour>> targets;
+    targets.reserve(object.BehaviourCount());
+    for (size_t i = 0; i < object.BehaviourCount(); ++i)
+        targets.emplace_back(object.BehaviourAt(i));
+    for (const Ref<Behaviour>& ref : targets) {
+        Behaviour* b = ref.Get();
+        if (b && b->IsActiveAndEnabled()) fn(*b);
+    }
+}
+
+}  // namespace
+
+template <class T>
+void PhysicsWorld::AddLive(std::vector<T*>& list, T& item) {
+    if (item._slot >= 0) return;
+    item._slot = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+template <class T>
+void PhysicsWorld::RemoveLive(std::vector<T*>& list, T& item) {
+    if (item._slot < 0) return;
+    const size_t at = static_cast<size_t>(item._slot);
+    list[at] = list.back();
+    list[at]->_slot = item._slot;
+    list.pop_back();
+    item._slot = -1;
+}
+
+PhysicsWorld::PhysicsWorld(Engine::World& world, const PhysicsSettings* settings) : _world(world) {
+    // Scenes name these types in their data; touching them here keeps their registration linked in wherever
+    // the physics world is.
+    (void)Rigidbody::StaticType();
+    (void)BoxCollider::StaticType();
+    (void)SphereCollider::StaticType();
+    (void)CapsuleCollider::StaticType();
+    (void)MeshCollider::StaticType();
+    (void)CharacterController::StaticType();
+    (void)HingeJoint::StaticType();
+    (void)ConeTwistJoint::StaticType();
+    (void)FixedJoint::StaticType();
+    (void)TriangleListAsset::StaticType();
+    (void)PhysicsSettings::StaticType();
+
+    if (!settings) settings = ProjectSettings();
+    if (settings)
+        ApplySettings(*settings);
+    else
+        RefreshLayerNames();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Behaviours are gone before systems; anything still listed must not reach back into us.
+    for (Collider* c : _colliders)
+        c->_system = nullptr;
+    for (Rigidbody* b : _bodies)
+        b->_system = nullptr;
+    for (Joint* j : _joints)
+        j->_system = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Install(Engine::World& world, const PhysicsSettings* settings) {
+    if (PhysicsWorld* existing = world.GetSystem<PhysicsWorld>()) {
+        if (settings) existing->ApplySettings(*settings);
+        return *existing;
+    }
+    return world.AddSystem<PhysicsWorld>(world, settings);
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    Engine::World* world = Engine::World::Current();
+    return world ? world->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Get() {
+    Engine::World* world = Engine::World::Current();
+    if (!world) return nullptr;
+    if (PhysicsWorld* existing = world->GetSystem<PhysicsWorld>()) return existing;
+    return &Install(*world);
+}
+
+// ------------------------------------------------------------------------------------------------ settings
+
+void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
+    _native.SetGravity(settings.gravity);
+    _native.SetQueriesHitTriggers(settings.queriesHitTriggers);
+    _native.SetLayers(settings.BuildLayerTable());
+}
+
+void PhysicsWorld::RefreshLayerNames() {
+    LayerTable table = _native.Layers();
+    for (int i = 0; i < LayerCount; ++i)
+        table.SetName(i, {});
+    for (int i = 0; i < LayerCount; ++i)
+        if (!Layers::Name(i).empty()) table.SetName(i, Layers::Name(i));
+    _native.SetLayers(table);
+}
+
+// ------------------------------------------------------------------------------------------------ registry
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c._key == 0) c._key = NewKey();
+    AddLive(_colliders, c);
+    _colliderKeys[c._key] = &c;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    RemoveLive(_colliders, c);
+    _colliderKeys.erase(c._key);
+}
+
+void PhysicsWorld::AddRigidbody(Rigidbody& b) {
+    if (b._key == 0) b._key = NewKey();
+    AddLive(_bodies, b);
+    _bodyKeys[b._key] = &b;
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody& b) {
+    RemoveLive(_bodies, b);
+    _bodyKeys.erase(b._key);
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    AddLive(_joints, j);
+    _jointsDirty = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    RemoveLive(_joints, j);
+}
+
+void PhysicsWorld::Queue(Collider& c) {
+    if (c._queued) return;
+    c._queued = true;
+    _queue.emplace_back(&c);
+}
+
+Collider* PhysicsWorld::FindCollider(uint64_t userValue) const {
+    const auto it = _colliderKeys.find(userValue);
+    return it == _colliderKeys.end() ? nullptr : it->second;
+}
+
+Rigidbody* PhysicsWorld::FindRigidbody(uint64_t userValue) const {
+    const auto it = _bodyKeys.find(userValue);
+    return it == _bodyKeys.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::Flush() {
+    if (_flushing) return;
+    _flushing = true;
+    while (!_queue.empty()) {
+        std::vector<Ref<Collider>> batch;
+        batch.swap(_queue);
+        for (const Ref<Collider>& ref : batch) {
+            Collider* c = ref.Get();
+            if (!c) continue;
+            c->_queued = false;
+            if (c->_system == this) c->Attach();
+        }
+    }
+    if (_jointsDirty) {
+        _jointsDirty = false;
+        const std::vector<Joint*> joints = _joints;
+        for (Joint* j : joints)
+            if (j->_system == this) j->Reconcile();
+    }
+    _flushing = false;
+}
+
+// ------------------------------------------------------------------------------------------------ stepping
+
+void PhysicsWorld::SyncTransforms() {
+    Flush();
+    PushTransforms();
+    _syncedFrame = _world.Time().frameCount;
+}
+
+void PhysicsWorld::PushTransforms() {
+    for (size_t i = 0; i < _bodies.size(); ++i)
+        _bodies[i]->PushPose();
+    for (size_t i = 0; i < _colliders.size(); ++i)
+        _colliders[i]->PushPose();
+    // Pushing can re-create natives (scale changes), which may queue work.
+    Flush();
+}
+
+void PhysicsWorld::PullPoses() {
+    // Parents first: writing a parent's pose after its child's would carry the child away.
+    std::vector<std::pair<int, Rigidbody*>> order;
+    order.reserve(_bodies.size());
+    for (Rigidbody* b : _bodies)
+        if (!b->_isKinematic && !b->_interpolate && !b->_native.IsNull()) order.emplace_back(b->Depth(), b);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [depth, b] : order)
+        b->PullPose();
+}
+
+void PhysicsWorld::ApplyInterpolation() {
+    const float fixed = _world.Time().fixedDeltaTime;
+    const float alpha = fixed > 0 ? static_cast<float>(std::clamp(_accumulator / fixed, 0.0, 1.0)) : 1.0f;
+    std::vector<std::pair<int, Rigidbody*>> order;
+    for (Rigidbody* b : _bodies)
+        if (!b->_isKinematic && b->_interpolate && !b->_native.IsNull()) order.emplace_back(b->Depth(), b);
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [depth, b] : order)
+        b->WritePose(_native.InterpolatedPose(b->_native, alpha));
+}
+
+void PhysicsWorld::BeforeStart() {
+    // Same arithmetic as the frame loop, so we know how far into the next step each frame ends.
+    _accumulator += _world.Time().deltaTime;
+    _stepsThisFrame = 0;
+    if (_accumulator < _world.Time().fixedDeltaTime) ApplyInterpolation();
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    Flush();
+    PushTransforms();
+    for (Rigidbody* b : _bodies)
+        b->_velocityBeforeStep = b->_native.IsNull() ? Vector3(0.0f) : _native.LinearVelocity(b->_native);
+
+    _native.Step(dt);
+
+    _accumulator -= dt;
+    if (++_stepsThisFrame >= _world.Options().maxPhysicsStepsPerFrame) _accumulator = 0;
+    PullPoses();
+    ApplyInterpolation();
+    _syncedFrame = _world.Time().frameCount;
+    DeliverContacts();
+}
+
+// ------------------------------------------------------------------------------------------------ contacts
+
+void PhysicsWorld::DeliverContacts() {
+    // Copies: callbacks may create, move or remove colliders, which the native world's lists must not see.
+    const std::vector<CollisionEvent> collisions = _native.CollisionEnters();
+    const std::vector<TriggerEvent> triggers = _native.TriggerEnters();
+
+    for (const CollisionEvent& e : collisions) {
+        Collider* self = FindCollider(e.self.colliderUser);
+        Collider* other = FindCollider(e.other.colliderUser);
+        if (!self || !other) continue;
+        Collision collision;
+        collision.collider = other;
+        collision.rigidbody = FindRigidbody(e.other.bodyUser);
+        collision.thisCollider = self;
+        collision.contacts = e.contacts;
+        collision.impulse = e.impulse;
+        collision.relativeVelocity = other->VelocityBeforeStep() - self->VelocityBeforeStep();
+
+        Rigidbody* selfBody = FindRigidbody(e.self.bodyUser);
+        Ref<GameObject> bodyObject(selfBody ? &selfBody->GetGameObject() : nullptr);
+        GameObject& colliderObject = self->GetGameObject();
+        DeliverTo(colliderObject, [&](Behaviour& b) { b.OnCollisionEnter(collision); });
+        if (GameObject* o = bodyObject.Get(); o && o != &colliderObject)
+            DeliverTo(*o, [&](Behaviour& b) { b.OnCollisionEnter(collision); });
+    }
+
+    for (const TriggerEvent& e : triggers) {
+        Collider* self = FindCollider(e.self.colliderUser);
+        Ref<Collider> other(FindCollider(e.other.colliderUser));
+        if (!self || !other) continue;
+        Rigidbody* selfBody = FindRigidbody(e.self.bodyUser);
+        Ref<GameObject> bodyObject(selfBody ? &selfBody->GetGameObject() : nullptr);
+        GameObject& colliderObject = self->GetGameObject();
+        DeliverTo(colliderObject, [&](Behaviour& b) {
+            if (Collider* o = other.Get()) b.OnTriggerEnter(*o);
+        });
+        if (GameObject* o = bodyObject.Get(); o && o != &colliderObject)
+            DeliverTo(*o, [&](Behaviour& b) {
+                if (Collider* c = other.Get()) b.OnTriggerEnter(*c);
+            });
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ queries
+
+void PhysicsWorld::PrepareQuery() {
+    Flush();
+    if (_syncedFrame != _world.Time().frameCount) SyncTransforms();
+}
+
+std::optional<RaycastHit> PhysicsWorld::MakeHit(const Hit& hit) const {
+    Collider* collider = FindCollider(hit.party.colliderUser);
+    if (!collider) return std::nullopt;
+    RaycastHit out;
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.distance;
+    out.collider = collider;
+    Rigidbody* body = FindRigidbody(hit.party.bodyUser);
+    out.rigidbody = body;
+    out.transform = body ? &body->GetTransform() : &collider->GetTransform();
+    return out;
+}
+
+namespace {
+QueryFilter Filter(LayerMask layers, TriggerHandling triggers) {
+    QueryFilter f;
+    f.layers = layers;
+    f.triggers = triggers;
+    return f;
+}
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, LayerMask layers,
+                                                TriggerHandling triggers) {
+    PrepareQuery();
+    const QueryFilter filter = Filter(layers, triggers);
+    const std::optional<Hit> hit = _native.CastRay(origin, direction, maxDistance, filter);
+    if (!hit) return std::nullopt;
+    if (auto ours = MakeHit(*hit)) return ours;
+    // The nearest thing is not a behaviour's (made on the native world directly): look further.
+    for (const Hit& h : _native.CastRayAll(origin, direction, maxDistance, filter))
+        if (auto ours = MakeHit(h)) return ours;
+    return std::nullopt;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, LayerMask layers,
+                                                 TriggerHandling triggers) {
+    PrepareQuery();
+    std::vector<RaycastHit> out;
+    for (const Hit& h : _native.CastRayAll(origin, direction, maxDistance, Filter(layers, triggers)))
+        if (auto ours = MakeHit(h)) out.push_back(std::move(*ours));
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vector3& origin, float radius,
+                                                   const Vector3& direction, float maxDistance,
+                                                   LayerMask layers, TriggerHandling triggers) {
+    PrepareQuery();
+    const QueryFilter filter = Filter(layers, triggers);
+    const std::optional<Hit> hit = _native.CastSphere(origin, radius, direction, maxDistance, filter);
+    if (!hit) return std::nullopt;
+    if (auto ours = MakeHit(*hit)) return ours;
+    for (const Hit& h : _native.CastSphereAll(origin, radius, direction, maxDistance, filter))
+        if (auto ours = MakeHit(h)) return ours;
+    return std::nullopt;
+}
+
+std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, LayerMask layers,
+                                                       TriggerHandling triggers) {
+    PrepareQuery();
+    std::vector<Ref<Collider>> out;
+    for (const Party& p : _native.OverlapSphere(centre, radius, Filter(layers, triggers)))
+        if (Collider* c = FindCollider(p.colliderUser)) out.emplace_back(c);
+    return out;
+}
+
+// ------------------------------------------------------------------------------------------------ free
+// functions
+
+std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  LayerMask layers, TriggerHandling triggers) {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? w->Raycast(origin, direction, maxDistance, layers, triggers) : std::nullopt;
+}
+
+std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                   LayerMask layers, TriggerHandling triggers) {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? w->RaycastAll(origin, direction, maxDistance, layers, triggers) : std::vector<RaycastHit>{};
+}
+
+std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                     float maxDistance, LayerMask layers, TriggerHandling triggers) {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? w->SphereCast(origin, radius, direction, maxDistance, layers, triggers) : std::nullopt;
+}
+
+std::vector<Ref<Collider>> OverlapSphere(const Vector3& centre, float radius, LayerMask layers,
+                                         TriggerHandling triggers) {
+    PhysicsWorld* w = PhysicsWorld::Find();
+    return w ? w->OverlapSphere(centre, radius, layers, triggers) : std::vector<Ref<Collider>>{};
+}
+
+void SyncTransforms() {
+    if (PhysicsWorld* w = PhysicsWorld::Find()) w->SyncTransforms();
+}
+
+// ------------------------------------------------------------------------------------------------ collision
+
+GameObject& Collision::GetGameObject() const {
+    return collider->GetGameObject();
+}
+
+Transform& Collision::GetTransform() const {
+    if (Rigidbody* b = rigidbody.Get()) return b->GetTransform();
+    return collider->GetTransform();
+}
+
+}  // namespace Engine::Physics

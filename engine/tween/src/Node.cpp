@@ -89,6 +89,17 @@ bool Node::Walk(double e0, double e1, bool fire, bool firstEntry) {
     };
     const auto local = [&](double e, long k) { return std::clamp(e - double(k) * d, 0.0, d); };
 
+    if (!firstEntry && e0 >= 0 && e1 >= e0) {
+        // The common step: forward inside one loop. Truncation is floor here, both times being positive.
+        const long k = std::min(long(e1 / d), last);
+        const double start = double(k) * d;
+        if (e0 >= start) {
+            const bool forward = !yoyo || k % 2 == 0;
+            const double la = e0 - start, lb = std::min(e1 - start, d);
+            Play(forward ? la : d - la, forward ? lb : d - lb, d, fire, false);
+            return Alive();
+        }
+    }
     if (firstEntry || e1 >= e0) {
         // Forward. A point on a loop boundary belongs to the loop it starts, except the very end.
         if (e1 < 0) return false;  // rewound before the start and not there yet

@@ -35,9 +35,10 @@ public:
     bool paused = false;
     NodeState state = NodeState::Alive;
     Node* parent = nullptr;  // the timeline that owns this node, if any
+    double cycle = 0;        // seconds per loop, set by each kind of node
 
     /// Length of one loop (0 for instant things, which never loop).
-    virtual double CycleDuration() const = 0;
+    double CycleDuration() const { return cycle; }
     /// Delay plus every cycle; infinity for endless loops.
     double TotalTime() const;
     bool Alive() const { return state == NodeState::Alive; }

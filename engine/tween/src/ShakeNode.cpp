@@ -12,6 +12,7 @@ ShakeNode::ShakeNode(Transform& target, bool rotation, const ShakeParams& params
     _params.duration = std::max(_params.duration, 0.0f);
     _params.vibrato = std::max(_params.vibrato, 0.0f);
     _params.randomness = std::clamp(_params.randomness, 0.0f, 180.0f);
+    cycle = _params.duration;
     ease = Ease::Linear;
     links.push_back(target.Life());
 }

@@ -13,7 +13,6 @@ class ShakeNode final : public Node {
 public:
     ShakeNode(Transform& target, bool rotation, const ShakeParams& params, std::uint64_t seed);
 
-    double CycleDuration() const override { return _params.duration; }
     /// The offsets the shake passes through this loop, the last one always zero (for tests and tools).
     const std::vector<Vector3>& Points() const { return _points; }
 

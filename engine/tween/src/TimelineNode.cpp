@@ -57,6 +57,7 @@ bool TimelineNode::Add(double at, const std::shared_ptr<Node>& child, std::strin
     child->parent = this;
     child->paused = false;
     _end = std::max(_end, at + child->TotalTime());
+    cycle = _end;
     Place({at, child, {}});
     return true;
 }
@@ -69,6 +70,7 @@ bool TimelineNode::AddCallback(double at, std::function<void()> fn, std::string_
     }
     if (!fn) return false;
     _end = std::max(_end, at);
+    cycle = _end;
     Place({at, nullptr, std::move(fn)});
     return true;
 }
@@ -77,6 +79,7 @@ bool TimelineNode::AddInterval(double seconds, std::string_view operation) {
     if (!Editable(operation)) return false;
     _lastStart = _end;
     if (seconds > 0) _end += seconds;
+    cycle = _end;
     return true;
 }
 

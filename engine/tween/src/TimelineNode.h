@@ -11,8 +11,6 @@ namespace Engine::Tween::Detail {
 
 class TimelineNode final : public Node {
 public:
-    double CycleDuration() const override { return _end; }
-
     /// Places `child` at `at` seconds; false (and one warning naming `operation`) if it cannot go there.
     bool Add(double at, const std::shared_ptr<Node>& child, std::string_view operation);
     bool AddCallback(double at, std::function<void()> fn, std::string_view operation);

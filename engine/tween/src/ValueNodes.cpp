@@ -42,12 +42,14 @@ template class ValueNode<Vector4>;
 template class ValueNode<Color>;
 
 TransformNode::TransformNode(Transform& target, Channel channel, const Vector3& to, float duration)
-    : _target(&target), _channel(channel), _to(to), _duration(duration) {
+    : _target(&target), _channel(channel), _to(to) {
+    cycle = duration;
     links.push_back(target.Life());
 }
 
 TransformNode::TransformNode(Transform& target, Channel channel, const Quaternion& to, float duration)
-    : _target(&target), _channel(channel), _toRotation(glm::normalize(to)), _duration(duration) {
+    : _target(&target), _channel(channel), _toRotation(glm::normalize(to)) {
+    cycle = duration;
     links.push_back(target.Life());
 }
 

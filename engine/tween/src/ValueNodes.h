@@ -12,11 +12,13 @@ template <class T>
 class ValueNode final : public Node {
 public:
     ValueNode(std::function<T()> get, std::function<void(T)> set, T to, float duration)
-        : _get(std::move(get)), _set(std::move(set)), _to(to), _duration(duration) {}
+        : _get(std::move(get)), _set(std::move(set)), _to(to) {
+        cycle = duration;
+    }
     ValueNode(T from, T to, float duration, std::function<void(T)> set)
-        : _set(std::move(set)), _from(from), _to(to), _duration(duration) {}
-
-    double CycleDuration() const override { return _duration; }
+        : _set(std::move(set)), _from(from), _to(to) {
+        cycle = duration;
+    }
 
 protected:
     void Begin() override {
@@ -28,7 +30,6 @@ private:
     std::function<T()> _get;
     std::function<void(T)> _set;
     T _from{}, _to{};
-    double _duration;
 };
 
 enum class Channel { Position, LocalPosition, Rotation, LocalRotation, Euler, LocalEuler, LocalScale };
@@ -40,8 +41,6 @@ public:
     TransformNode(Transform& target, Channel channel, const Vector3& to, float duration);
     TransformNode(Transform& target, Channel channel, const Quaternion& to, float duration);
 
-    double CycleDuration() const override { return _duration; }
-
 protected:
     void Begin() override;
     void Play(double, double to, double length, bool, bool) override;
@@ -51,7 +50,6 @@ private:
     Channel _channel;
     Vector3 _from{0}, _to{0};
     Quaternion _fromRotation{1, 0, 0, 0}, _toRotation{1, 0, 0, 0};
-    double _duration;
 };
 
 }  // namespace Engine::Tween::Detail

@@ -20,9 +20,10 @@
 // Shakes play their vibrations at an even pace (Linear: an eased clock would bunch them), and timelines
 // are never eased: their children carry the curves.
 //
-// Lifetime. Handles never dangle: once a tween is over, its handle reads as inactive and every call on it
-// does nothing. A tween bound to objects (BindTo; transform tweens are bound to their transform) ends
-// without a single callback as soon as one of them is destroyed, so callbacks never reach freed memory.
+// Lifetime. Handles never dangle: once a tween is over, its handle reads as inactive, its queries read 0
+// and every call on it does nothing. A tween bound to objects (BindTo; transform tweens are bound to their
+// transform, which shares the life of its scene object) ends without a single callback as soon as one of
+// them is destroyed, so callbacks never reach freed memory. Main thread only.
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
@@ -124,7 +125,9 @@ public:
     Handle& SetEase(Ease ease);
 };
 
-/// Tweens and callbacks placed on one time line; plays, loops and ends as one.
+/// Tweens and callbacks placed on one time line; plays, loops and ends as one. The timeline's clock,
+/// pause state and loops rule its children; their own curves, delays and loops play inside their slots.
+/// Build it right away: once it has started (or been placed in another timeline) it stays as it is.
 class Timeline : public Control<Timeline> {
 public:
     Timeline() = default;

@@ -1,0 +1,62 @@
+#pragma once
+// Keeps a fixed number of opponents alive: every frame each active spawner tops its side up at once.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+
+#include <functional>
+#include <vector>
+
+class NextbotInfo;
+
+class NextbotSpawner : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(NextbotSpawner, Engine::Behaviour)
+public:
+    /// Every living, non-invulnerable participant that is not allied to the player.
+    int CurrentCount() const;
+    void OnFrame() override;
+    void SpawnRandom();
+
+private:
+    int _targetCount = 0;
+    std::vector<NextbotInfo*> _nextbotInfos;
+    std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
+    float _speedMultiply = 1;
+    bool _reportedEmpty = false;
+};
+
+/// The story's one-shot spawner.
+class SimpleNextbotSpawner : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(SimpleNextbotSpawner, Engine::Behaviour)
+public:
+    void SpawnRandom(int count);
+
+private:
+    std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
+    std::vector<NextbotInfo*> _nextbotInfos;
+};
+
+/// A reusable spawn point with an occupied flag and a delayed release.
+class MySpawnPoint : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(MySpawnPoint, Engine::Behaviour)
+public:
+    bool IsOccupied() const { return _isOccupied; }
+    Engine::Transform& Trns() { return GetTransform(); }
+    void Occupy(bool occupy) { _isOccupied = occupy; }
+    void Init(std::function<void(MySpawnPoint*)> callback, float availableDelay) {
+        _becomeAvailableCallback = std::move(callback);
+        _availableDelay = availableDelay;
+    }
+    void OnBecomeAvailable();
+
+private:
+    Engine::Routine AvailableDelayRoutine(float delaySec);
+
+    bool _isOccupied = false;
+    std::function<void(MySpawnPoint*)> _becomeAvailableCallback;
+    float _availableDelay = 60;
+};
+
+namespace SpawnerPicks {
+/// A position among the points, or none (with one error line per spawner) when the list is empty or all gone.
+bool RandomPoint(const std::vector<Engine::Ref<Engine::Transform>>& points, Engine::Vector3& out);
+}  // namespace SpawnerPicks

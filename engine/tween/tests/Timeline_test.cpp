@@ -309,3 +309,20 @@ TEST_F(TimelineTest, CallbacksMayKillTheirOwnTimelineAndOthers) {
     EXPECT_EQ(starts, 5);
     EXPECT_EQ(tweens.Count(), 1u);
 }
+
+TEST_F(TimelineTest, TimelineClockAndPauseRuleItsChildren) {
+    Timeline s = Sequence();
+    s.Append(Ramp("a", 1)).AppendCallback(Note("end")).SetClock(Clock::Real);
+    Time::SetTimeScale(0);
+    Run(0.5f);
+    EXPECT_NEAR(values["a"], 0.5f, 1e-3f);  // real time runs while the game is paused
+    s.Pause();
+    Run(1);
+    EXPECT_NEAR(values["a"], 0.5f, 1e-3f);
+    EXPECT_TRUE(FramesOf("end").empty());
+    s.Resume();
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(values["a"], 1);
+    EXPECT_EQ(FramesOf("end").size(), 1u);
+    Time::SetTimeScale(1);
+}

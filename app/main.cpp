@@ -1,8 +1,11 @@
-// The game program. Until the window arrives it runs headless: --headless, with a frame count or a script.
+// The game program: a window until the player closes it, or headless (--headless) with a frame count or a
+// script. Either way the same world runs with a render world; headless it plans frames and draws nothing.
 #include "app/Boot.h"
+#include "app/Display.h"
 #include "app/Script.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,11 +16,15 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: game [--headless] [--frames N] [--script FILE] [--fixed-clock] [--data-dir DIR] [--assets "
-        "DIR]\n"
+        "usage: game [--headless] [--frames N] [--script FILE] [--screenshot FILE] [--fixed-clock] "
+        "[--data-dir "
+        "DIR] [--assets DIR]\n"
         "  --headless     no window, no GPU, no sound card needed\n"
-        "  --frames N     run N frames, then quit\n"
+        "  --frames N     run N frames, then quit (without it a window runs until it is closed)\n"
         "  --script FILE  run a script of scripted input (see app/Script.h); exit code 1 when a step fails\n"
+        "  --screenshot FILE  save the last frame as a PNG when the run or the script ends (F12 saves one "
+        "at\n"
+        "                 any time into the data folder)\n"
         "  --fixed-clock  every frame lasts exactly 1/60 s (deterministic)\n"
         "  --data-dir DIR stored settings and log go here instead of the user's data folder");
 }
@@ -27,6 +34,7 @@ void Usage() {
 int main(int argc, char** argv) {
     Game::BootOptions options;
     std::string script;
+    std::string screenshot;
     long frames = -1;
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
@@ -45,6 +53,10 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return Usage(), 2;
             script = v;
+        } else if (a == "--screenshot") {
+            const char* v = next();
+            if (!v) return Usage(), 2;
+            screenshot = v;
         } else if (a == "--data-dir") {
             const char* v = next();
             if (!v) return Usage(), 2;
@@ -62,11 +74,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) Engine::Log::Info("No window yet: running headless");
-
     Game::Booted booted = Game::Boot(options);
     if (!booted.ok) return 1;
     Engine::World& world = *booted.world;
+
+    Engine::Render::RenderWorld* display = Game::OpenDisplay(world, {.headless = headless});
+    if (!display) return 1;
+    if (!headless) {
+        std::filesystem::path folder = options.dataDir;
+        if (folder.empty()) folder = Engine::Settings::CurrentFile().parent_path();
+        Game::AddScreenshotKey(*display, folder.empty() ? std::filesystem::path(".") : folder);
+    }
+    // The frame drawn last is shown only when the next one starts, so it can still be saved here.
+    auto saveScreenshot = [&]() { return screenshot.empty() || display->SaveScreenshot(screenshot); };
 
     if (!script.empty()) {
         std::string text;
@@ -89,10 +109,18 @@ int main(int argc, char** argv) {
         Game::ScriptRunner runner(world, std::cout);
         const Game::ScriptResult result = runner.Run(steps);
         std::cout << (result.ok ? "script passed\n" : "script failed\n");
+        if (!saveScreenshot()) return 1;
         return result.ok ? 0 : 1;
     }
-    world.RunFrames(static_cast<int>(frames < 0 ? 600 : frames));
+    if (headless || frames >= 0) {
+        const long count = frames < 0 ? 600 : frames;
+        for (long i = 0; i < count && !display->QuitRequested(); ++i)
+            world.Frame();
+    } else {
+        while (!display->QuitRequested())
+            world.Frame();
+    }
     Game::ScriptRunner runner(world, std::cout);
     std::cout << runner.State();
-    return 0;
+    return saveScreenshot() ? 0 : 1;
 }

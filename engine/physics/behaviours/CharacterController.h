@@ -52,7 +52,7 @@ protected:
     void DestroyNative() override;
     void PushPose() override;
     bool HasNative() const override { return !_character.IsNull(); }
-    Vector3 VelocityBeforeStep() const override { return _velocity; }
+    Vector3 VelocityBefore(int) const override { return _velocity; }
 
 private:
     CharacterDesc Describe() const;

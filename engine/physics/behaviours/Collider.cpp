@@ -161,8 +161,9 @@ void Collider::PushPose() {
     }
 }
 
-Vector3 Collider::VelocityBeforeStep() const {
-    return _body ? _body->_velocityBeforeStep : Vector3(0.0f);
+Vector3 Collider::VelocityBefore(int stepsAgo) const {
+    if (!_body || stepsAgo < 0 || stepsAgo >= int(_body->_velocityBefore.size())) return Vector3(0.0f);
+    return _body->_velocityBefore[size_t(stepsAgo)];
 }
 
 void Collider::ShapeChanged() {

@@ -46,7 +46,8 @@ protected:
     /// Pushes transform, scale and layer changes into the native collider.
     virtual void PushPose();
     virtual bool HasNative() const { return !_native.IsNull(); }
-    virtual Vector3 VelocityBeforeStep() const;
+    /// Velocity before the step `stepsAgo` steps back (0: the last one).
+    virtual Vector3 VelocityBefore(int stepsAgo) const;
 
     PhysicsWorld* System() const { return _system; }
     uint64_t Key() const { return _key; }

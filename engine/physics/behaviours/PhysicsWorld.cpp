@@ -257,8 +257,11 @@ void PhysicsWorld::BeforeStart() {
 void PhysicsWorld::PhysicsStep(float dt) {
     Flush();
     PushTransforms();
-    for (Rigidbody* b : _bodies)
-        b->_velocityBeforeStep = b->_native.IsNull() ? Vector3(0.0f) : _native.LinearVelocity(b->_native);
+    for (Rigidbody* b : _bodies) {
+        std::copy_backward(b->_velocityBefore.begin(), b->_velocityBefore.end() - 1,
+                           b->_velocityBefore.end());
+        b->_velocityBefore[0] = b->_native.IsNull() ? Vector3(0.0f) : _native.LinearVelocity(b->_native);
+    }
 
     _native.Step(dt);
 
@@ -273,45 +276,70 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // ------------------------------------------------------------------------------------------------ contacts
 
 void PhysicsWorld::DeliverContacts() {
-    // Copies: callbacks may create, move or remove colliders, which the native world's lists must not see.
-    const std::vector<CollisionEvent> collisions = _native.CollisionEnters();
-    const std::vector<TriggerEvent> triggers = _native.TriggerEnters();
+    // Resolve every party first: the step's entries all happened, whatever an earlier receiver does about
+    // them (switching the other party off, destroying it at the end of the frame). The native lists are not
+    // touched while callbacks run, since those may create, move or remove colliders.
+    struct Delivery {
+        Ref<Collider> self;
+        Ref<GameObject> bodyObject;  // set when the body sits on another object than the collider
+        Ref<Collider> other;         // trigger entries
+        Collision collision;         // collision entries
+    };
+    auto receiver = [&](const Party& party, Delivery& d) {
+        Collider* self = FindCollider(party.colliderUser);
+        if (!self) return false;
+        d.self = self;
+        if (Rigidbody* body = FindRigidbody(party.bodyUser);
+            body && &body->GetGameObject() != &self->GetGameObject())
+            d.bodyObject = &body->GetGameObject();
+        return true;
+    };
 
-    for (const CollisionEvent& e : collisions) {
-        Collider* self = FindCollider(e.self.colliderUser);
+    std::vector<Delivery> collisions;
+    for (const CollisionEvent& e : _native.CollisionEnters()) {
+        Delivery d;
         Collider* other = FindCollider(e.other.colliderUser);
-        if (!self || !other) continue;
-        Collision collision;
-        collision.collider = other;
-        collision.rigidbody = FindRigidbody(e.other.bodyUser);
-        collision.thisCollider = self;
-        collision.contacts = e.contacts;
-        collision.impulse = e.impulse;
-        collision.relativeVelocity = other->VelocityBeforeStep() - self->VelocityBeforeStep();
-
-        Rigidbody* selfBody = FindRigidbody(e.self.bodyUser);
-        Ref<GameObject> bodyObject(selfBody ? &selfBody->GetGameObject() : nullptr);
-        GameObject& colliderObject = self->GetGameObject();
-        DeliverTo(colliderObject, [&](Behaviour& b) { b.OnCollisionEnter(collision); });
-        if (GameObject* o = bodyObject.Get(); o && o != &colliderObject)
-            DeliverTo(*o, [&](Behaviour& b) { b.OnCollisionEnter(collision); });
+        if (!other || !receiver(e.self, d)) continue;
+        Collision& c = d.collision;
+        c.collider = other;
+        c.rigidbody = FindRigidbody(e.other.bodyUser);
+        c.thisCollider = d.self;
+        c.contacts = e.contacts;
+        c.impulse = e.impulse;
+        c.relativeVelocity = ApproachVelocity(*d.self.Get(), *other, c.contacts);
+        collisions.push_back(std::move(d));
+    }
+    std::vector<Delivery> triggers;
+    for (const TriggerEvent& e : _native.TriggerEnters()) {
+        Delivery d;
+        d.other = FindCollider(e.other.colliderUser);
+        if (!d.other || !receiver(e.self, d)) continue;
+        triggers.push_back(std::move(d));
     }
 
-    for (const TriggerEvent& e : triggers) {
-        Collider* self = FindCollider(e.self.colliderUser);
-        Ref<Collider> other(FindCollider(e.other.colliderUser));
-        if (!self || !other) continue;
-        Rigidbody* selfBody = FindRigidbody(e.self.bodyUser);
-        Ref<GameObject> bodyObject(selfBody ? &selfBody->GetGameObject() : nullptr);
-        GameObject& colliderObject = self->GetGameObject();
-        DeliverTo(colliderObject, [&](Behaviour& b) {
-            if (Collider* o = other.Get()) b.OnTriggerEnter(*o);
+    auto deliver = [](const Delivery& d, auto&& call) {
+        if (Collider* self = d.self.Get()) DeliverTo(self->GetGameObject(), call);
+        if (GameObject* o = d.bodyObject.Get()) DeliverTo(*o, call);
+    };
+    for (const Delivery& d : collisions)
+        deliver(d, [&](Behaviour& b) { b.OnCollisionEnter(d.collision); });
+    for (const Delivery& d : triggers)
+        deliver(d, [&](Behaviour& b) {
+            if (Collider* other = d.other.Get()) b.OnTriggerEnter(*other);
         });
-        if (GameObject* o = bodyObject.Get(); o && o != &colliderObject)
-            DeliverTo(*o, [&](Behaviour& b) {
-                if (Collider* c = other.Get()) b.OnTriggerEnter(*c);
-            });
+}
+
+Vector3 PhysicsWorld::ApproachVelocity(const Collider& self, const Collider& other,
+                                       const std::vector<ContactPoint>& contacts) {
+    // The solver starts slowing a pair a step or two before it touches: take the velocities from the
+    // recent step in which they closed fastest along the contact normal.
+    const Vector3 normal = contacts.empty() ? Vector3(0.0f) : contacts.front().normal;
+    Vector3 best = other.VelocityBefore(0) - self.VelocityBefore(0);
+    for (int ago = 1; ago < VelocityHistory; ++ago) {
+        const Vector3 v = other.VelocityBefore(ago) - self.VelocityBefore(ago);
+        if (glm::dot(v, normal) > glm::dot(best, normal)) best = v;
     }
+    return best;
 }
 
 // ------------------------------------------------------------------------------------------------ queries

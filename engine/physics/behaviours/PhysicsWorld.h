@@ -108,6 +108,8 @@ private:
     void PullPoses();
     void ApplyInterpolation();
     void DeliverContacts();
+    static Vector3 ApproachVelocity(const Collider& self, const Collider& other,
+                                    const std::vector<ContactPoint>& contacts);
     std::optional<RaycastHit> MakeHit(const Hit& hit) const;
 
     Engine::World& _world;

@@ -73,7 +73,7 @@ void Rigidbody::OnEnable() {
     if (_native.IsNull())
         Log::Error("Rigidbody on \"{}\" could not be created (mass {})", GetGameObject().Path(), _mass);
     _synced = TransformPose();
-    _velocityBeforeStep = Vector3(0.0f);
+    _velocityBefore.fill(Vector3(0.0f));
     // Colliders here and below now belong to this body (those under a nearer body keep theirs).
     for (Collider* c : GetGameObject().GetBehavioursInChildren<Collider>(false))
         if (c->_system == system) system->Queue(*c);

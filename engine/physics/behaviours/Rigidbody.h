@@ -7,12 +7,16 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/Types.h"
 
+#include <array>
 #include <vector>
 
 namespace Engine::Physics {
 
 class Collider;
 class PhysicsWorld;
+
+/// Steps of velocity each body remembers, to report how fast a pair met.
+inline constexpr int VelocityHistory = 3;
 
 /// Per world axis: true freezes motion along (position) or about (rotation) that axis.
 struct AxisFlags {
@@ -121,9 +125,9 @@ private:
     uint64_t _key = 0;
     int _slot = -1;
     BodyId _native;
-    std::vector<Collider*> _attached;  // they detach themselves before they go
-    Pose _synced;                      // transform pose last pushed or written
-    Vector3 _velocityBeforeStep{0.0f};
+    std::vector<Collider*> _attached;                        // they detach themselves before they go
+    Pose _synced;                                            // transform pose last pushed or written
+    std::array<Vector3, VelocityHistory> _velocityBefore{};  // before the last steps, newest first
     bool _wasAwake = true;
 };
 

@@ -5,18 +5,12 @@
 //
 // The layout is cached: it is redone only when the text, a setting or the on-screen size changes; colour and
 // alpha changes only recolour the quads.
-#include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextBlock.h"
 
 #include <string>
 
 namespace Engine::UI {
-
-/// Start is the paragraph's own start: left for left-to-right text, right for Arabic and other
-/// right-to-left text.
-enum class TextAlign { Start, Left, Center, Right };
-enum class TextVerticalAlign { Top, Middle, Bottom };
-enum class TextDirection { Auto, LeftToRight, RightToLeft };
 
 class Text : public Graphic {
     ENGINE_BEHAVIOUR(Text, Graphic)
@@ -40,33 +34,17 @@ public:
     std::string language;
 
     void SetText(std::string value) { text = std::move(value); }
+    TextSettings Settings() const;
 
     void Draw(DrawContext& context) override;
 
     /// The layout of the last draw (pixels, relative to the rectangle's top-left), null before the first.
-    const ::Engine::Text::TextLayout* Layout() const { return _hasLayout ? &_layout : nullptr; }
+    const ::Engine::Text::TextLayout* Layout() const { return _block.Layout(); }
     /// How many times the text was laid out.
-    int LayoutCount() const { return _layoutCount; }
+    int LayoutCount() const { return _block.LayoutCount(); }
 
 private:
-    struct Key {
-        std::string text;
-        float fontSize = 0, minFontSize = 0, lineSpacing = 0, scale = 0;
-        Vector2 box{0, 0};
-        TextAlign align{};
-        TextVerticalAlign verticalAlign{};
-        TextDirection direction{};
-        bool wrap = false, shrinkToFit = false, upperCase = false, richText = false, bold = false;
-        std::string language;
-        friend bool operator==(const Key&, const Key&) = default;
-    };
-    void Relayout(const Key& key, UiSystem& ui);
-
-    Key _key;
-    ::Engine::Text::TextLayout _layout;
-    std::vector<bool> _tagColoured;  // per character: colour from a <color> tag
-    bool _hasLayout = false;
-    int _layoutCount = 0;
+    TextBlock _block;
 };
 
 }  // namespace Engine::UI

@@ -164,6 +164,24 @@ void UiSystem::BuildDrawList() {
             }
         });
     }
+    if (_overlayBlocks.size() < _overlay.size()) _overlayBlocks.resize(_overlay.size());
+    for (size_t i = 0; i < _overlay.size(); ++i) {
+        const OverlayRequest& r = _overlay[i];
+        DrawContext context{_draws, *this, _textures, r.rect, {1, 1}, 1, Rect{0, 0, -1, -1}, false};
+        _overlayBlocks[i].Draw(r.text, context, r.color, {1, 1, 1, 1}, r.color.a);
+    }
+    _overlay.clear();
+}
+
+void UiSystem::DrawOverlayLabel(const Rect& pixelRect, const TextSettings& text, Color color) {
+    _overlay.push_back({pixelRect, text, color});
+}
+
+int UiSystem::OverlayLayoutCount() const {
+    int count = 0;
+    for (const TextBlock& b : _overlayBlocks)
+        count += b.LayoutCount();
+    return count;
 }
 
 RasterImage UiSystem::Rasterize(Color clear) {

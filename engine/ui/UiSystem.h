@@ -14,6 +14,7 @@
 #include "engine/ui/CpuRaster.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/TextBlock.h"
 #include "engine/ui/Textures.h"
 
 #include <functional>
@@ -90,6 +91,13 @@ public:
     /// The text engine if one exists yet (its atlas holds the glyph pages), else null.
     ::Engine::Text::TextSystem* TextEngineIfMade() const { return _text; }
 
+    /// An immediate-mode label (debug read-outs) in screen pixels, drawn over every canvas in this frame's
+    /// draw list only: call it every frame it should show. Labels keep their layout from frame to frame
+    /// while their text and settings stay the same (matched by call order).
+    void DrawOverlayLabel(const Rect& pixelRect, const TextSettings& text, Color color = {1, 1, 1, 1});
+    /// How many times overlay labels were laid out.
+    int OverlayLayoutCount() const;
+
     /// Rebuilds the draw list now (the render phase does this every frame).
     void BuildDrawList();
     const DrawList& Draws() const { return _draws; }
@@ -132,6 +140,13 @@ private:
     ::Engine::Text::TextSystem* _text = nullptr;
     std::unique_ptr<::Engine::Text::TextSystem> _ownText;
     DrawList _draws;
+    struct OverlayRequest {
+        Rect rect;
+        TextSettings text;
+        Color color;
+    };
+    std::vector<OverlayRequest> _overlay;
+    std::vector<TextBlock> _overlayBlocks;
     UiSystem* _previous = nullptr;
 };
 

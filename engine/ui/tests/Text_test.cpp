@@ -1,3 +1,4 @@
+#include "engine/core/ReflectImpl.h"
 #include "engine/text/tests/Samples.h"
 #include "engine/ui/tests/UiTestKit.h"
 
@@ -205,3 +206,49 @@ TEST_F(TextTest, ALabelFadesWithItsCanvasGroup) {
 
 }  // namespace
 }  // namespace Engine::UI::Testing
+
+namespace Engine::UI::Testing {
+namespace {
+
+// Draws an overlay label from the frame, as game code does for a read-out.
+class OverlayWriter : public Behaviour {
+    ENGINE_BEHAVIOUR(OverlayWriter, Behaviour)
+public:
+    std::string text = "60 FPS";
+    void OnFrame() override {
+        TextSettings s;
+        s.text = text;
+        s.fontSize = 36;
+        s.bold = true;
+        UiSystem::Current()->DrawOverlayLabel({20, 60, 200, 50}, s, {0.87f, 0.53f, 1, 1});
+    }
+};
+
+TEST_F(TextTest, OverlayLabelsDrawOverEveryCanvasForTheFrameTheyAreAskedFor) {
+    Canvas* top = PixelCanvas("Top", 100);
+    AddImage(&top->GetGameObject(), "Cover", {0, 0}, {1280, 720}, {0, 0, 0, 1});
+    auto* writer = GameObject::Create("Stats")->AddBehaviour<OverlayWriter>();
+    world.RunFrames(3);  // starts on the first, draws from the second
+    const DrawList& list = ui.Draws();
+    ASSERT_GT(list.Size(), 1u);
+    EXPECT_EQ(list.quads.back().color, (Color{0.87f, 0.53f, 1, 1}));
+    EXPECT_EQ(list.quads.back().source, QuadSource::GlyphPage);
+    const Bounds b = GlyphBounds(list);
+    EXPECT_GE(b.x0, 20);
+    EXPECT_LT(b.x1, 220);
+    EXPECT_GE(b.y0, 55);
+    EXPECT_EQ(ui.OverlayLayoutCount(), 1);
+
+    writer->text = "59 FPS";
+    world.Frame();
+    EXPECT_EQ(ui.OverlayLayoutCount(), 2);
+    writer->SetEnabled(false);
+    world.Frame();
+    for (const DrawQuad& q : ui.Draws().quads)
+        EXPECT_NE(q.source, QuadSource::GlyphPage);
+}
+
+}  // namespace
+}  // namespace Engine::UI::Testing
+
+ENGINE_REGISTER(Engine::UI::Testing::OverlayWriter) {}

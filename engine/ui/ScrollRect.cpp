@@ -2,6 +2,7 @@
 
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -134,7 +135,8 @@ void ScrollRect::OnBeginDrag(PointerEvent& e) {
     // Measured from the press, so the content stays under the finger over the threshold too.
     PointerEvent atPress = e;
     atPress.position = e.pressPosition;
-    if (!content || _dragging || !PointerInView(atPress, _pointerStart)) return;
+    if (!content || _dragging || !GroupStateOf(GetGameObject()).interactable) return;
+    if (!PointerInView(atPress, _pointerStart)) return;
     _dragging = true;
     _dragPointer = e.pointerId;
     _contentStart = ContentPosition();
@@ -169,7 +171,7 @@ void ScrollRect::OnEndDrag(PointerEvent& e) {
 }
 
 void ScrollRect::OnScroll(PointerEvent& e) {
-    if (!content) return;
+    if (!content || !GroupStateOf(GetGameObject()).interactable) return;
     Vector2 delta = e.scrollDelta;
     if (!vertical) delta = {delta.x != 0 ? delta.x : delta.y, 0};
     if (!horizontal) delta = {0, delta.y};

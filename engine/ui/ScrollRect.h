@@ -2,7 +2,9 @@
 // A scroll view: its content rectangle is dragged inside a viewport, along either axis or both. After a
 // drag the content keeps its speed and slows down (inertia). Out of bounds it either resists and springs
 // back (Elastic), cannot go (Clamped), or goes anywhere (Unrestricted). Put a RectMask on the viewport to
-// clip the content. Time is real time, so scrolling works while the game is paused.
+// clip the content, and a graphic on it (an Image, transparent if need be) so drags between items land.
+// Under a non-interactable canvas group it does not move. Time is real time, so scrolling works while the
+// game is paused.
 #include "engine/core/Event.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"

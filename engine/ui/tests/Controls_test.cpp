@@ -161,6 +161,14 @@ TEST_F(ScrollTest, ClampedContentNeverLeavesItsBounds) {
     EXPECT_FLOAT_EQ(scroll->ContentPosition().y, 600);
 }
 
+TEST_F(ScrollTest, ANonInteractableGroupHoldsTheListStill) {
+    canvas->GetGameObject().AddBehaviour<CanvasGroup>()->interactable = false;
+    Drag(-200, 5);
+    ui.Events().Scroll({300, 1080 - 300}, {0, -2});
+    world.RunFrames(5);
+    EXPECT_EQ(scroll->ContentPosition(), Vector2(0, 0));
+}
+
 TEST_F(ScrollTest, CodeAndTheWheelMoveTheContent) {
     scroll->SetContentPosition({0, 500});
     world.Frame();

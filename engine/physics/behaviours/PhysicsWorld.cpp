@@ -269,7 +269,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     if (++_stepsThisFrame >= _world.Options().maxPhysicsStepsPerFrame) _accumulator = 0;
     PullPoses();
     ApplyInterpolation();
-    _syncedFrame = _world.Time().frameCount;
+    // Writing poses back may move static colliders below a body: the frame's first query pushes again.
+    _syncedFrame = -1;
     DeliverContacts();
 }
 

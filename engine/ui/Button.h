@@ -1,14 +1,14 @@
 #pragma once
 // A pressable interface button: authored click callbacks plus code listeners, in that order. Tint states
-// and usability come from Selectable; a pointer press and release on the button clicks it.
+// and usability come from Control; a pointer press and release on the button clicks it.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Event.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Control.h"
 
 namespace Engine::UI {
 
-class Button : public Selectable, public IPointerClickHandler {
-    ENGINE_BEHAVIOUR(Button, Selectable)
+class Button : public Control, public IPointerClickHandler {
+    ENGINE_BEHAVIOUR(Button, Control)
 public:
     /// Authored in the scene.
     CallbackList<> onClick;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 ENGINE_ENUM(Engine::UI::CanvasMode, {{"ScreenSpace", 0}, {"WorldSpace", 1}})
-ENGINE_ENUM(Engine::UI::CanvasScaling, {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}})
+ENGINE_ENUM(Engine::UI::CanvasScaling, {{"FixedScale", 0}, {"Reference", 1}})
 
 ENGINE_REGISTER(Engine::UI::Canvas) {
     using C = Engine::UI::Canvas;
@@ -15,7 +15,7 @@ ENGINE_REGISTER(Engine::UI::Canvas) {
     t.Field("scaling", &C::scaling);
     t.Field("referenceResolution", &C::referenceResolution);
     t.Field("matchWidthOrHeight", &C::matchWidthOrHeight);
-    t.Field("scaleFactor", &C::scaleFactor);
+    t.Field("fixedScale", &C::fixedScale);
     t.Field("sortOrder", &C::sortOrder);
     t.Field("worldSize", &C::worldSize);
 }
@@ -49,9 +49,9 @@ void Canvas::OnDisable() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-float Canvas::ScaleFactor() const {
+float Canvas::PixelsPerUnit() const {
     if (mode == CanvasMode::WorldSpace) return 1;
-    if (scaling == CanvasScaling::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+    if (scaling == CanvasScaling::FixedScale) return fixedScale > 0 ? fixedScale : 1;
     const Vector2 screen = UiSystem::CurrentScreenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -62,7 +62,7 @@ float Canvas::ScaleFactor() const {
 
 Vector2 Canvas::Size() const {
     if (mode == CanvasMode::WorldSpace) return glm::max(referenceResolution, Vector2(0));
-    return UiSystem::CurrentScreenSize() / ScaleFactor();
+    return UiSystem::CurrentScreenSize() / PixelsPerUnit();
 }
 
 const LayoutFrame& Canvas::RootFrame() const {

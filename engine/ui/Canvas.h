@@ -1,7 +1,7 @@
 #pragma once
 // The root of an interface: everything below it is laid out in its units and drawn together.
 //
-// A screen canvas covers the screen. With ScaleWithScreenSize its units follow a reference resolution (the
+// A screen canvas covers the screen. With Reference its units follow a reference resolution (the
 // phone layout, landscape): the scale blends, in log space, between matching the width (0) and the height
 // (1), so a layout made for 1920x1080 keeps its proportions on other screens. A world canvas is a rectangle
 // of `referenceResolution` units shown `worldSize` metres large at its object's position, facing the camera
@@ -17,24 +17,24 @@
 namespace Engine::UI {
 
 enum class CanvasMode { ScreenSpace, WorldSpace };
-enum class CanvasScaling { ConstantPixelSize, ScaleWithScreenSize };
+enum class CanvasScaling { FixedScale, Reference };
 
 class Canvas : public Behaviour {
     ENGINE_BEHAVIOUR(Canvas, Behaviour)
 public:
     CanvasMode mode = CanvasMode::ScreenSpace;
-    CanvasScaling scaling = CanvasScaling::ScaleWithScreenSize;
+    CanvasScaling scaling = CanvasScaling::Reference;
     Vector2 referenceResolution{1920, 1080};
     /// 0: match the width, 1: match the height, between: blend.
     float matchWidthOrHeight = 0.5f;
-    /// Pixels per canvas unit for ConstantPixelSize.
-    float scaleFactor = 1;
+    /// Pixels per canvas unit for FixedScale.
+    float fixedScale = 1;
     int sortOrder = 0;
     /// World canvases: size of the whole canvas in metres.
     Vector2 worldSize{2, 1.125f};
 
     /// Pixels per canvas unit on the current screen (screen canvases).
-    float ScaleFactor() const;
+    float PixelsPerUnit() const;
     /// Size in canvas units: the screen divided by the scale, or the reference resolution for world canvases.
     Vector2 Size() const;
     /// The root rectangle every child is laid out in (recomputed when the size changes).

@@ -9,13 +9,13 @@ ENGINE_REGISTER(Engine::UI::CanvasGroup) {
     t.Field("alpha", &G::alpha);
     t.Field("interactable", &G::interactable);
     t.Field("blocksPointers", &G::blocksPointers);
-    t.Field("ignoreParentGroups", &G::ignoreParentGroups);
+    t.Field("ignoreParents", &G::ignoreParents);
 }
 
 namespace Engine::UI {
 
 GroupState GroupState::Then(const CanvasGroup& group) const {
-    GroupState s = group.ignoreParentGroups ? GroupState{} : *this;
+    GroupState s = group.ignoreParents ? GroupState{} : *this;
     s.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
     s.interactable = s.interactable && group.interactable;
     s.blocksPointers = s.blocksPointers && group.blocksPointers;
@@ -30,7 +30,7 @@ GroupState GroupStateOf(const GameObject& object) {
         for (const CanvasGroup* g : o->GetBehaviours<CanvasGroup>()) {
             if (!g->IsActiveAndEnabled()) continue;
             chain.push_back(g);
-            stop = stop || g->ignoreParentGroups;
+            stop = stop || g->ignoreParents;
         }
         if (stop) break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Settings a whole subtree inherits: opacity (multiplied down the tree), whether its controls can be used,
-// and whether it catches pointers at all. A group with ignoreParentGroups starts afresh.
+// and whether it catches pointers at all. A group with ignoreParents starts afresh.
 #include "engine/core/Behaviour.h"
 
 namespace Engine::UI {
@@ -11,7 +11,7 @@ public:
     float alpha = 1;
     bool interactable = true;
     bool blocksPointers = true;
-    bool ignoreParentGroups = false;
+    bool ignoreParents = false;
 };
 
 /// What the enabled groups on an object and above it add up to.

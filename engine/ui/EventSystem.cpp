@@ -110,7 +110,7 @@ GameObject* EventSystem::Raycast(Vector2 position) const {
             if (node.clip.width >= 0 && !node.clip.Contains(position)) return;
             for (size_t i = 0; i < node.object.BehaviourCount(); ++i) {
                 const auto* g = dynamic_cast<const Graphic*>(node.object.BehaviourAt(i));
-                if (g && g->raycastTarget && g->IsActiveAndEnabled()) {
+                if (g && g->receivesPointers && g->IsActiveAndEnabled()) {
                     hit = &node.object;
                     return;
                 }
@@ -140,7 +140,7 @@ PointerEvent EventSystem::MakeEvent(int id, const Pointer& p, GameObject* hit, V
     e.pressHit = p.pressHit;
     e.pressed = p.pressed;
     e.dragging = p.dragging;
-    e.useDragThreshold = p.useDragThreshold;
+    e.waitForThreshold = p.waitForThreshold;
     return e;
 }
 
@@ -169,7 +169,7 @@ void EventSystem::Down(int id, Vector2 position) {
     p.pressed = true;
     p.dragging = false;
     p.eligibleForClick = true;
-    p.useDragThreshold = true;
+    p.waitForThreshold = true;
     p.pressPosition = position;
     p.pressHit = Ref<GameObject>(hit);
     PointerEvent e = MakeEvent(id, p, hit, {0, 0});
@@ -185,7 +185,7 @@ void EventSystem::Down(int id, Vector2 position) {
     p.dragTarget = Ref<GameObject>(drag);
     if (drag) {
         Send<IInitializeDragHandler>(drag, [&](IInitializeDragHandler& h) { h.OnInitializeDrag(e); });
-        p.useDragThreshold = e.useDragThreshold;
+        p.waitForThreshold = e.waitForThreshold;
     }
 }
 
@@ -207,7 +207,7 @@ void EventSystem::Move(int id, Vector2 position) {
     PointerEvent e = MakeEvent(id, p, hit, delta);
     if (!p.dragging) {
         const float moved = glm::length(position - p.pressPosition);
-        if (p.useDragThreshold && moved < dragThreshold) return;
+        if (p.waitForThreshold && moved < dragThreshold) return;
         p.dragging = true;
         p.eligibleForClick = false;
         e.dragging = true;

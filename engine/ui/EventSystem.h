@@ -61,7 +61,7 @@ private:
         bool pressed = false;
         bool dragging = false;
         bool eligibleForClick = false;
-        bool useDragThreshold = true;
+        bool waitForThreshold = true;
         Ref<GameObject> pressHit;
         Ref<GameObject> pressTarget;  // receives release and click
         Ref<GameObject> dragTarget;

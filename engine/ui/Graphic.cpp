@@ -5,7 +5,7 @@
 
 ENGINE_REGISTER(Engine::UI::Graphic) {
     t.Field("color", &Engine::UI::Graphic::color);
-    t.Field("raycastTarget", &Engine::UI::Graphic::raycastTarget);
+    t.Field("receivesPointers", &Engine::UI::Graphic::receivesPointers);
 }
 
 namespace Engine::UI {

@@ -27,7 +27,7 @@ class Graphic : public Behaviour {
 public:
     Color color;
     /// Whether pointers stop at this graphic (and go to the handlers of its object and those above).
-    bool raycastTarget = true;
+    bool receivesPointers = true;
 
     /// The multiplier a control applies (colour tint states); not authored.
     const Color& Tint() const { return _tint; }

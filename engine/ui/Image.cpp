@@ -60,7 +60,7 @@ void Image::SetFillAmount(float amount) {
     _fillAmount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
 }
 
-void Image::SetNativeSize() {
+void Image::SizeToSprite() {
     auto* rt = GetBehaviour<RectTransform>();
     if (!rt || !sprite) return;
     const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 1;

@@ -24,7 +24,7 @@ public:
     void SetFillAmount(float amount);
 
     /// Sizes the rectangle to the sprite's pixels (over its pixels per unit).
-    void SetNativeSize();
+    void SizeToSprite();
 
     void Draw(DrawContext& context) override;
 

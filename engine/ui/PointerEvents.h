@@ -24,7 +24,7 @@ struct PointerEvent {
     bool pressed = false;
     bool dragging = false;
     /// A drag-initialise handler may clear this to start dragging on the first move (sliders).
-    bool useDragThreshold = true;
+    bool waitForThreshold = true;
 
     bool IsMouse() const { return pointerId == kMousePointer; }
 };

@@ -17,10 +17,10 @@ ENGINE_REGISTER(Engine::UI::ScrollRect) {
     t.Field("horizontal", &S::horizontal);
     t.Field("vertical", &S::vertical);
     t.Field("movement", &S::movement);
-    t.Field("elasticity", &S::elasticity);
+    t.Field("settleSeconds", &S::settleSeconds);
     t.Field("inertia", &S::inertia);
-    t.Field("decelerationRate", &S::decelerationRate);
-    t.Field("scrollSensitivity", &S::scrollSensitivity);
+    t.Field("speedKeptPerSecond", &S::speedKeptPerSecond);
+    t.Field("wheelStep", &S::wheelStep);
     t.Method("SetContentPosition", &S::SetContentPosition);
 }
 
@@ -177,7 +177,7 @@ void ScrollRect::OnScroll(PointerEvent& e) {
     if (!horizontal) delta = {0, delta.y};
     // Wheel away from the player shows what is above: the content moves down.
     StopMovement();
-    Place(ContentPosition() + Vector2(-delta.x, -delta.y) * scrollSensitivity);
+    Place(ContentPosition() + Vector2(-delta.x, -delta.y) * wheelStep);
     if (movement != ScrollMovement::Unrestricted) Place(ContentPosition() + OutOfBounds());
 }
 
@@ -198,9 +198,9 @@ void ScrollRect::OnFrame() {
             for (int axis = 0; axis < 2; ++axis) {
                 if (movement == ScrollMovement::Elastic && offset[axis] != 0) {
                     next[axis] = SmoothApproach(position[axis], position[axis] + offset[axis],
-                                                _velocity[axis], elasticity, dt);
+                                                _velocity[axis], settleSeconds, dt);
                 } else if (inertia) {
-                    _velocity[axis] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
+                    _velocity[axis] *= std::pow(std::clamp(speedKeptPerSecond, 0.0f, 1.0f), dt);
                     if (std::abs(_velocity[axis]) < 1) _velocity[axis] = 0;
                     next[axis] += _velocity[axis] * dt;
                 } else {

@@ -28,12 +28,12 @@ public:
     bool vertical = true;
     ScrollMovement movement = ScrollMovement::Elastic;
     /// Seconds an elastic overshoot takes to settle.
-    float elasticity = 0.1f;
+    float settleSeconds = 0.1f;
     bool inertia = true;
     /// Fraction of the speed left after one second of gliding.
-    float decelerationRate = 0.135f;
+    float speedKeptPerSecond = 0.135f;
     /// Canvas units per mouse wheel step.
-    float scrollSensitivity = 30;
+    float wheelStep = 30;
     /// The content position after each change.
     Event<Vector2> Scrolled;
 

@@ -96,13 +96,13 @@ void Slider::FollowPointer(const PointerEvent& e) {
 }
 
 void Slider::OnPointerDown(PointerEvent& e) {
-    Selectable::OnPointerDown(e);
+    Control::OnPointerDown(e);
     FollowPointer(e);
 }
 
 void Slider::OnInitializeDrag(PointerEvent& e) {
     // A slider follows the finger from the first move.
-    e.useDragThreshold = false;
+    e.waitForThreshold = false;
 }
 
 void Slider::OnDrag(PointerEvent& e) {
@@ -110,7 +110,7 @@ void Slider::OnDrag(PointerEvent& e) {
 }
 
 void Slider::OnEnable() {
-    Selectable::OnEnable();
+    Control::OnEnable();
     UpdateVisuals();
 }
 

@@ -7,15 +7,15 @@
 // SetValueWithoutNotify moves the value and the visuals silently.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Control.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 
 namespace Engine::UI {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Selectable, public IInitializeDragHandler, public IDragHandler {
-    ENGINE_BEHAVIOUR(Slider, Selectable)
+class Slider : public Control, public IInitializeDragHandler, public IDragHandler {
+    ENGINE_BEHAVIOUR(Slider, Control)
 public:
     float minValue = 0;
     float maxValue = 1;

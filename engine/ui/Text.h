@@ -15,7 +15,7 @@ namespace Engine::UI {
 class Text : public Graphic {
     ENGINE_BEHAVIOUR(Text, Graphic)
 public:
-    Text() { raycastTarget = false; }
+    Text() { receivesPointers = false; }
 
     std::string text;
     float fontSize = 32;  // canvas units

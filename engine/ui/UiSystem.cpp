@@ -2,10 +2,10 @@
 
 #include "engine/text/TextSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Control.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ void UiSystem::Render() {
 CanvasPlacement UiSystem::Placement(const Canvas& canvas) const {
     CanvasPlacement p;
     if (!canvas.IsWorldSpace()) {
-        const float s = canvas.ScaleFactor();
+        const float s = canvas.PixelsPerUnit();
         p.visible = true;
         p.origin = {0, _screen.y};
         p.scale = {s, s};
@@ -146,7 +146,7 @@ void UiSystem::BuildDrawList() {
     for (Canvas* canvas : CanvasesInDrawOrder()) {
         Walk(*canvas, [&](const WalkNode& node) {
             for (size_t i = 0; i < node.object.BehaviourCount(); ++i)
-                if (auto* s = dynamic_cast<Selectable*>(node.object.BehaviourAt(i));
+                if (auto* s = dynamic_cast<Control*>(node.object.BehaviourAt(i));
                     s && s->IsActiveAndEnabled())
                     s->RefreshTint();
             for (size_t i = 0; i < node.object.BehaviourCount(); ++i) {

@@ -59,7 +59,7 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
           R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
 
     const Scene* scene = world.LoadSceneFromText("Menu", R"({"objects": [
-      {"name": "HUD", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "ConstantPixelSize"}],
+      {"name": "HUD", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "FixedScale"}],
        "children": [
         {"name": "Menu",
          "behaviours": [{"type": "Engine::UI::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],

@@ -17,7 +17,7 @@ protected:
         RectTransform* fillArea =
             AddRect(&body->GetGameObject(), "FillArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
         fill = AddRect(&fillArea->GetGameObject(), "Fill", {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}});
-        fill->GetGameObject().AddBehaviour<Image>()->raycastTarget = false;
+        fill->GetGameObject().AddBehaviour<Image>()->receivesPointers = false;
         RectTransform* handleArea =
             AddRect(&body->GetGameObject(), "HandleArea", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
         handle =

@@ -240,7 +240,7 @@ TEST_F(ImageTest, CanvasGroupAlphaMultipliesDownTheTree) {
     RasterImage raster = Draw();
     EXPECT_NEAR(raster.At(5, 195).r, 0.25f, 1e-4);
 
-    group->ignoreParentGroups = true;
+    group->ignoreParents = true;
     raster = Draw();
     EXPECT_NEAR(raster.At(5, 195).r, 0.5f, 1e-4);
 

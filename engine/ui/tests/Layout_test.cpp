@@ -7,7 +7,7 @@ namespace {
 
 struct AnchorCase {
     const char* name;
-    RectSpec spec;
+    RectSetup rect;
     // Expected canvas rectangle (bottom-left origin) as a function of the screen size W x H:
     // x = x0 + xw * W, y = y0 + yh * H, width = w0 + ww * W, height = h0 + hh * H.
     float x0, xw, y0, yh, w0, ww, h0, hh;
@@ -65,7 +65,7 @@ TEST_F(AnchorTest, AnchorsAndPivotsPlaceRectanglesAtTwoScreenSizes) {
     Canvas* canvas = PixelCanvas();
     std::vector<RectTransform*> rects;
     for (const AnchorCase& c : kAnchorCases)
-        rects.push_back(AddRect(&canvas->GetGameObject(), c.name, c.spec));
+        rects.push_back(AddRect(&canvas->GetGameObject(), c.name, c.rect));
     for (Vector2 screen : {Vector2(1920, 1080), Vector2(1280, 720)}) {
         ui.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         for (size_t i = 0; i < rects.size(); ++i) {
@@ -171,7 +171,7 @@ TEST_F(AnchorTest, ReferenceResolutionScalesBetweenWidthAndHeight) {
                      std::to_string(c.match));
         ui.SetScreenSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4);
+        EXPECT_NEAR(canvas->PixelsPerUnit(), c.scale, 1e-4);
         EXPECT_NEAR(canvas->Size().x, c.screen.x / c.scale, 1e-2);
         EXPECT_NEAR(canvas->Size().y, c.screen.y / c.scale, 1e-2);
         // A corner element keeps its canvas-unit margin, scaled to pixels, on every screen.

@@ -122,8 +122,8 @@ TEST_F(PointerTest, TwoFingersPressTwoButtonsAtOnce) {
     ui.Events().PointerDown(0, CentreOf(*a));
     ui.Events().PointerDown(1, CentreOf(*b));
     world.Frame();
-    EXPECT_EQ(a->State(), SelectionState::Pressed);
-    EXPECT_EQ(b->State(), SelectionState::Pressed);
+    EXPECT_EQ(a->State(), ControlState::Pressed);
+    EXPECT_EQ(b->State(), ControlState::Pressed);
     EXPECT_TRUE(ui.Events().IsPointerCaptured(0));
     EXPECT_TRUE(ui.Events().IsPointerCaptured(1));
     EXPECT_EQ(ui.Events().PointerCount(), 2u);
@@ -132,8 +132,8 @@ TEST_F(PointerTest, TwoFingersPressTwoButtonsAtOnce) {
     world.Frame();
     EXPECT_EQ(right, 1);
     EXPECT_EQ(left, 0);
-    EXPECT_EQ(a->State(), SelectionState::Pressed);
-    EXPECT_EQ(b->State(), SelectionState::Normal);
+    EXPECT_EQ(a->State(), ControlState::Pressed);
+    EXPECT_EQ(b->State(), ControlState::Normal);
 
     ui.Events().PointerUp(0, CentreOf(*a));
     world.Frame();
@@ -196,7 +196,7 @@ TEST_F(PointerTest, TintStatesFollowPressAndRelease) {
     // Disabled by code: the next frame shows it.
     button->interactable = false;
     EXPECT_EQ(shown(), (Color{0, 0, 1, 1}));
-    EXPECT_EQ(button->State(), SelectionState::Disabled);
+    EXPECT_EQ(button->State(), ControlState::Disabled);
 }
 
 TEST_F(PointerTest, ATapInsideAScrollViewClicksButADragScrollsWithoutClicking) {
@@ -220,13 +220,13 @@ TEST_F(PointerTest, ATapInsideAScrollViewClicksButADragScrollsWithoutClicking) {
     // Drag 120 pixels up over a few frames.
     ui.Events().PointerDown(0, start);
     world.Frame();
-    EXPECT_EQ(item->State(), SelectionState::Pressed);
+    EXPECT_EQ(item->State(), ControlState::Pressed);
     for (int i = 1; i <= 4; ++i) {
         ui.Events().PointerMove(0, start - Vector2(0, 30.0f * static_cast<float>(i)));
         world.Frame();
     }
     EXPECT_TRUE(ui.Events().IsDragging(0));
-    EXPECT_NE(item->State(), SelectionState::Pressed);
+    EXPECT_NE(item->State(), ControlState::Pressed);
     ui.Events().PointerUp(0, start - Vector2(0, 120));
     world.Frame();
     EXPECT_EQ(clicks, 1);

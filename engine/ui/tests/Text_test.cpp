@@ -138,7 +138,7 @@ TEST_F(TextTest, LayoutIsRedoneOnlyWhenTheTextOrItsSizeChanges) {
     EXPECT_EQ(label->LayoutCount(), 2);
 
     // A bigger screen means bigger glyphs: laid out again at the new pixel size.
-    canvas->scaleFactor = 2;
+    canvas->fixedScale = 2;
     world.Frame();
     EXPECT_EQ(label->LayoutCount(), 3);
     EXPECT_FLOAT_EQ(label->Layout()->fontSize, 64);

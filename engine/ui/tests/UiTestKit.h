@@ -23,7 +23,7 @@ inline ::Engine::Text::TextSystem& SharedText() {
     return text;
 }
 
-struct RectSpec {
+struct RectSetup {
     Vector2 anchorMin{0, 0};
     Vector2 anchorMax{0, 0};
     Vector2 pivot{0, 0};
@@ -40,13 +40,13 @@ protected:
     /// A screen canvas whose units are pixels.
     Canvas* PixelCanvas(const char* name = "Canvas", int sortOrder = 0) {
         auto* c = GameObject::Create(name)->AddBehaviour<Canvas>();
-        c->scaling = CanvasScaling::ConstantPixelSize;
-        c->scaleFactor = 1;
+        c->scaling = CanvasScaling::FixedScale;
+        c->fixedScale = 1;
         c->sortOrder = sortOrder;
         return c;
     }
 
-    static RectTransform* AddRect(GameObject* parent, const char* name, const RectSpec& s) {
+    static RectTransform* AddRect(GameObject* parent, const char* name, const RectSetup& s) {
         GameObject* o = GameObject::Create(name, parent);
         auto* rt = o->AddBehaviour<RectTransform>();
         rt->SetAnchors(s.anchorMin, s.anchorMax);

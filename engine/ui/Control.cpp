@@ -1,16 +1,14 @@
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Control.h"
 
 #include "engine/core/ReflectImpl.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
 
-ENGINE_ENUM(Engine::UI::Transition, {{"None", 0}, {"ColorTint", 1}})
-
-ENGINE_REGISTER(Engine::UI::Selectable) {
-    using S = Engine::UI::Selectable;
+ENGINE_REGISTER(Engine::UI::Control) {
+    using S = Engine::UI::Control;
     t.Field("interactable", &S::interactable);
-    t.Field("transition", &S::transition);
+    t.Field("tint", &S::tint);
     t.Field("targetGraphic", &S::targetGraphic);
     t.Field("normalColor", &S::normalColor);
     t.Field("highlightedColor", &S::highlightedColor);
@@ -20,81 +18,81 @@ ENGINE_REGISTER(Engine::UI::Selectable) {
 
 namespace Engine::UI {
 
-bool Selectable::IsInteractable() const {
+bool Control::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && GroupStateOf(GetGameObject()).interactable;
 }
 
-SelectionState Selectable::State() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+ControlState Control::State() const {
+    if (!IsInteractable()) return ControlState::Disabled;
     // Pressed while a pointer that pressed it is still over it.
     for (int id : _pressing)
         if (std::find(_hovering.begin(), _hovering.end(), id) != _hovering.end())
-            return SelectionState::Pressed;
-    if (!_hovering.empty()) return SelectionState::Highlighted;
-    return SelectionState::Normal;
+            return ControlState::Pressed;
+    if (!_hovering.empty()) return ControlState::Highlighted;
+    return ControlState::Normal;
 }
 
-Graphic* Selectable::TargetGraphic() const {
+Graphic* Control::TargetGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     return GetGameObject().GetBehaviour<Graphic>();
 }
 
-void Selectable::RefreshTint() {
-    if (transition != Transition::ColorTint) return;
+void Control::RefreshTint() {
+    if (!tint) return;
     Graphic* g = TargetGraphic();
     if (!g) return;
     switch (State()) {
-        case SelectionState::Normal:
+        case ControlState::Normal:
             g->SetTint(normalColor);
             break;
-        case SelectionState::Highlighted:
+        case ControlState::Highlighted:
             g->SetTint(highlightedColor);
             break;
-        case SelectionState::Pressed:
+        case ControlState::Pressed:
             g->SetTint(pressedColor);
             break;
-        case SelectionState::Disabled:
+        case ControlState::Disabled:
             g->SetTint(disabledColor);
             break;
     }
 }
 
-void Selectable::Add(std::vector<int>& ids, int id) {
+void Control::Add(std::vector<int>& ids, int id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
 
-void Selectable::Remove(std::vector<int>& ids, int id) {
+void Control::Remove(std::vector<int>& ids, int id) {
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
 }
 
-void Selectable::OnPointerEnter(PointerEvent& e) {
+void Control::OnPointerEnter(PointerEvent& e) {
     Add(_hovering, e.pointerId);
     RefreshTint();
 }
 
-void Selectable::OnPointerExit(PointerEvent& e) {
+void Control::OnPointerExit(PointerEvent& e) {
     Remove(_hovering, e.pointerId);
     RefreshTint();
 }
 
-void Selectable::OnPointerDown(PointerEvent& e) {
+void Control::OnPointerDown(PointerEvent& e) {
     if (IsInteractable()) Add(_pressing, e.pointerId);
     RefreshTint();
 }
 
-void Selectable::OnPointerUp(PointerEvent& e) {
+void Control::OnPointerUp(PointerEvent& e) {
     Remove(_pressing, e.pointerId);
     RefreshTint();
 }
 
-void Selectable::OnEnable() {
+void Control::OnEnable() {
     RefreshTint();
 }
 
-void Selectable::OnDisable() {
+void Control::OnDisable() {
     _hovering.clear();
     _pressing.clear();
-    if (transition == Transition::ColorTint)
+    if (tint)
         if (Graphic* g = TargetGraphic()) g->SetTint(normalColor);
 }
 

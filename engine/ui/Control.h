@@ -12,18 +12,18 @@
 
 namespace Engine::UI {
 
-enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
-enum class Transition { None, ColorTint };
+enum class ControlState { Normal, Highlighted, Pressed, Disabled };
 
-class Selectable : public Behaviour,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler {
-    ENGINE_BEHAVIOUR(Selectable, Behaviour)
+class Control : public Behaviour,
+                public IPointerEnterHandler,
+                public IPointerExitHandler,
+                public IPointerDownHandler,
+                public IPointerUpHandler {
+    ENGINE_BEHAVIOUR(Control, Behaviour)
 public:
     bool interactable = true;
-    Transition transition = Transition::ColorTint;
+    /// Tint the target graphic by state (off: leave its colour alone).
+    bool tint = true;
     /// The graphic the tint goes to; empty: the first graphic on this object.
     Ref<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
@@ -33,7 +33,7 @@ public:
 
     /// Interactable, active and enabled, and allowed by every canvas group above.
     bool IsInteractable() const;
-    SelectionState State() const;
+    ControlState State() const;
     Graphic* TargetGraphic() const;
     /// Applies the tint of the current state (done on every pointer change and every draw).
     void RefreshTint();

@@ -6,6 +6,64 @@
 #include "engine/render/Frame.h"
 #include "engine/render/behaviours/ModelAsset.h"
 #include "engine/render/behaviours/RenderWorld.h"
+#include "engine/render/behaviours/TextureAsset.h"
+
+namespace Engine {
+
+// "material" is an asset path or an object of material fields.
+template <>
+struct FieldIO<Render::MaterialSource> {
+    static bool Load(const Json& j, Render::MaterialSource& v, LoadContext& c) {
+        v = {};
+        if (j.is_null()) return true;
+        if (j.is_string()) return FieldIO<const Render::MaterialAsset*>::Load(j, v.asset, c);
+        if (!j.is_object()) return c.Fail("expected a material asset path or an object of material fields");
+        auto props = std::make_shared<Render::MaterialProperties>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            LoadContext::Scope scope(c, it.key());
+            const std::string& key = it.key();
+            bool ok = true;
+            if (key == "color")
+                ok = FieldIO<Color>::Load(*it, props->color, c);
+            else if (key == "mainTexture")
+                ok = FieldIO<const Render::TextureAsset*>::Load(*it, props->mainTexture, c);
+            else if (key == "textureOffset")
+                ok = FieldIO<Vector2>::Load(*it, props->textureOffset, c);
+            else if (key == "textureScale")
+                ok = FieldIO<Vector2>::Load(*it, props->textureScale, c);
+            else if (key == "lit")
+                ok = FieldIO<bool>::Load(*it, props->lit, c);
+            else if (key == "blend")
+                ok = FieldIO<Render::BlendMode>::Load(*it, props->blend, c);
+            else if (key == "alphaCutoff")
+                ok = FieldIO<float>::Load(*it, props->alphaCutoff, c);
+            else if (key == "doubleSided")
+                ok = FieldIO<bool>::Load(*it, props->doubleSided, c);
+            else
+                return c.Fail("unknown material field \"" + key + "\"");
+            if (!ok) return false;
+        }
+        v.inPlace = std::move(props);
+        return true;
+    }
+    static void Copy(const Render::MaterialSource& s, Render::MaterialSource& d, CloneContext&) { d = s; }
+    static Json Dump(const Render::MaterialSource& v) {
+        if (v.asset) return v.asset->AssetPath();
+        if (!v.inPlace) return nullptr;
+        const Render::MaterialProperties& p = *v.inPlace;
+        Json out = {{"color", FieldIO<Color>::Dump(p.color)},
+                    {"textureOffset", FieldIO<Vector2>::Dump(p.textureOffset)},
+                    {"textureScale", FieldIO<Vector2>::Dump(p.textureScale)},
+                    {"lit", p.lit},
+                    {"blend", FieldIO<Render::BlendMode>::Dump(p.blend)},
+                    {"alphaCutoff", p.alphaCutoff},
+                    {"doubleSided", p.doubleSided}};
+        if (p.mainTexture) out["mainTexture"] = p.mainTexture->AssetPath();
+        return out;
+    }
+};
+
+}  // namespace Engine
 
 ENGINE_REGISTER(Engine::Render::MeshRenderer) {
     using R = Engine::Render::MeshRenderer;
@@ -44,20 +102,22 @@ void MeshRenderer::SetModel(const ModelAsset* model, std::string node) {
 }
 
 void MeshRenderer::SetSharedMaterial(const MaterialAsset* material) {
-    _material = material;
+    _material = {material, nullptr};
     _instance.reset();
 }
 
+const MaterialProperties& MeshRenderer::GetSharedMaterial() const {
+    const MaterialProperties* authored = _material.Get();
+    return authored ? *authored : DefaultMaterial();
+}
+
 MaterialProperties& MeshRenderer::GetMaterialInstance() {
-    if (!_instance)
-        _instance =
-            std::make_unique<MaterialProperties>(_material ? _material->Properties() : DefaultMaterial());
+    if (!_instance) _instance = std::make_unique<MaterialProperties>(GetSharedMaterial());
     return *_instance;
 }
 
 const MaterialProperties& MeshRenderer::GetMaterial() const {
-    if (_instance) return *_instance;
-    return _material ? _material->Properties() : DefaultMaterial();
+    return _instance ? *_instance : GetSharedMaterial();
 }
 
 bool MeshRenderer::SetColor(std::string_view property, const Color& color) {
@@ -101,7 +161,7 @@ void MeshRenderer::AddToFrame(RenderWorld& world, Frame& frame) {
     const Render::Model* model = _model->GetModel();
     const UploadedModel* uploaded = model ? world.ModelFor(*_model) : nullptr;
     if (!model || !uploaded || !ResolveNode(*model)) return;
-    const bool own = _instance || _material;
+    const bool own = _instance || _material.Get();
     const Material material = own ? world.ToMaterial(GetMaterial()) : Material{};
 
     const auto addNode = [&](int node, const Matrix4& matrix) {

@@ -4,11 +4,14 @@
 //
 //   {"type": "Engine::Render::MeshRenderer", "mesh": "Cube", "material": "materials/crate.material.json"}
 //   {"type": "Engine::Render::MeshRenderer", "model": "models/toilet.model.json", "node": "Lid"}
+//   {"type": "Engine::Render::MeshRenderer", "mesh": "Sphere", "material": {"color": "#E0483CFF"}}
 //
-// Primitives: "Cube" (1 m), "Sphere" (1 m across), "Capsule" (2 m tall), "Cylinder" (2 m tall, 1 m across),
-// "Plane" (10 x 10 m, facing up), "Quad" (1 x 1 m, facing -z).
+// Primitives (any letter case): "Cube" (1 m), "Sphere" (1 m across), "Capsule" (2 m tall), "Cylinder" (2 m
+// tall, 1 m across), "Plane" (10 x 10 m, facing up), "Quad" (1 x 1 m, facing -z).
 //
-// The material is shared with every renderer that names the same asset. GetMaterialInstance() gives this
+// "material" names a material asset, or writes the material's fields in place (color, mainTexture,
+// textureOffset, textureScale, lit, blend, alphaCutoff, doubleSided) for a look used once.
+// An asset's material is shared with every renderer that names it. GetMaterialInstance() gives this
 // renderer a copy of its own (made on first use, freed with the renderer) so a change shows on this
 // renderer only. A model keeps its own materials unless the renderer has a material asset or an instance;
 // then that material covers the whole model.
@@ -22,6 +25,13 @@
 namespace Engine::Render {
 
 class ModelAsset;
+
+/// What a renderer's "material" names: a shared asset, or properties written in place (never both).
+struct MaterialSource {
+    const MaterialAsset* asset = nullptr;
+    std::shared_ptr<const MaterialProperties> inPlace;
+    const MaterialProperties* Get() const { return asset ? &asset->Properties() : inPlace.get(); }
+};
 
 class MeshRenderer : public Visual {
     ENGINE_BEHAVIOUR(MeshRenderer, Visual)
@@ -37,10 +47,12 @@ public:
     /// A model, and the node to draw (empty: every node of the model).
     void SetModel(const ModelAsset* model, std::string node = {});
 
-    /// The shared material asset; null when the renderer uses the default (white, lit).
-    const MaterialAsset* SharedMaterial() const { return _material; }
-    /// Uses another shared material; an instance, if any, is dropped.
+    /// The shared material asset; null when the material is written in place or is the default (white, lit).
+    const MaterialAsset* SharedMaterial() const { return _material.asset; }
+    /// Uses another shared material (null: the default); an instance, if any, is dropped.
     void SetSharedMaterial(const MaterialAsset* material);
+    /// The material before any instance: the asset's, the one written in place, or the default.
+    const MaterialProperties& GetSharedMaterial() const;
 
     /// This renderer's own copy of its material, made from the shared one on first call.
     MaterialProperties& GetMaterialInstance();
@@ -60,7 +72,7 @@ private:
     std::string _mesh;
     const ModelAsset* _model = nullptr;
     std::string _node;
-    const MaterialAsset* _material = nullptr;
+    MaterialSource _material;
 
     std::unique_ptr<MaterialProperties> _instance;
     int _nodeIndex = -2;  // -2: not looked up yet; -1: whole model

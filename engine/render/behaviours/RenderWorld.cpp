@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -216,24 +217,27 @@ RenderSettings* RenderWorld::ActiveSettings() const {
 // ------------------------------------------------------------------------------------------- resources
 
 MeshHandle RenderWorld::PrimitiveMesh(std::string_view name) {
-    if (auto it = _primitives.find(std::string(name)); it != _primitives.end()) return it->second;
+    std::string key(name);
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (auto it = _primitives.find(key); it != _primitives.end()) return it->second;
     MeshData data;
-    if (name == "Cube")
+    if (key == "cube")
         data = Primitives::Cube();
-    else if (name == "Sphere")
+    else if (key == "sphere")
         data = Primitives::Sphere();
-    else if (name == "Capsule")
+    else if (key == "capsule")
         data = Primitives::Capsule();
-    else if (name == "Cylinder")
+    else if (key == "cylinder")
         data = Primitives::Cylinder();
-    else if (name == "Plane")
+    else if (key == "plane")
         data = Primitives::Plane();
-    else if (name == "Quad")
+    else if (key == "quad")
         data = Primitives::Quad();
     else
         return {};
-    const MeshHandle mesh = GetRenderer().CreateMesh(data, name);
-    _primitives.emplace(std::string(name), mesh);
+    const MeshHandle mesh = GetRenderer().CreateMesh(data, key);
+    _primitives.emplace(std::move(key), mesh);
     return mesh;
 }
 

@@ -73,8 +73,8 @@ public:
     const RenderStats& Stats() const { return _window->GetRenderer().Stats(); }
 
     // Resources for visuals, made on first use and kept while the world lives (or the asset does).
-    /// A built-in mesh by name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"); empty handle for
-    /// an unknown name.
+    /// A built-in mesh by name ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad", any letter case);
+    /// empty handle for an unknown name.
     MeshHandle PrimitiveMesh(std::string_view name);
     /// The GPU copy of a texture asset; empty for null or an image that cannot be read.
     TextureHandle TextureFor(const TextureAsset* texture);

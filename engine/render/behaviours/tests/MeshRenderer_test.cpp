@@ -241,3 +241,36 @@ TEST_F(RenderSceneTest, ModelNodeIsDrawnAtTheObjectWithItsChildrenAndTheirMateri
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains("Tail"));
 }
+
+TEST_F(RenderSceneTest, MaterialWrittenInPlaceIsTheRenderersOwnAndBadFieldsAreNamed) {
+    LoadScene("InPlace", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -4], "behaviours": [
+            {"type": "Engine::Render::SceneCamera", "backgroundColor": "#0000FFFF"}]},
+        {"name": "Left", "position": [-1, 0, 0], "behaviours": [
+            {"type": "Engine::Render::MeshRenderer", "mesh": "cube", "material": {"color": [1, 0, 0, 1], "lit": false}}]},
+        {"name": "Right", "position": [1, 0, 0], "behaviours": [
+            {"type": "Engine::Render::MeshRenderer", "mesh": "CUBE", "material": {"color": "#00FF00FF", "lit": false}}]}
+    ]})");
+    Image img = Draw();
+    EXPECT_TRUE(IsRed(img.Pixel(40, 60))) << "primitive names in any case";
+    EXPECT_TRUE(IsGreen(img.Pixel(120, 60)));
+    MeshRenderer* left = world->FindScene("InPlace")->Find("Left")->GetBehaviour<MeshRenderer>();
+    EXPECT_EQ(left->SharedMaterial(), nullptr);
+    EXPECT_FALSE(left->GetSharedMaterial().lit);
+    left->SetColor("_BaseColor", {0, 1, 0, 1});
+    EXPECT_TRUE(IsGreen(Draw().Pixel(40, 60)));
+    EXPECT_EQ(left->GetSharedMaterial().color, (Color{1, 0, 0, 1}))
+        << "the authored material stays as written";
+    EXPECT_NE(world->DumpTree().find("\"color\""), std::string::npos) << "the dump shows the material";
+
+    // A clone carries the same authored material.
+    GameObject* copy = world->Instantiate(left->GetGameObject());
+    EXPECT_EQ(copy->GetBehaviour<MeshRenderer>()->GetMaterial().color, (Color{1, 0, 0, 1}));
+
+    Log::Capture capture;
+    EXPECT_EQ(world->LoadSceneFromText("Bad", R"({"objects": [{"name": "X", "behaviours": [
+        {"type": "Engine::Render::MeshRenderer", "mesh": "Cube", "material": {"colour": [1, 0, 0, 1]}}]}]})",
+                                       "Bad.scene.json"),
+              nullptr);
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "colour"));
+}

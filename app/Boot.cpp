@@ -1,9 +1,13 @@
 #include "app/Boot.h"
 
+#include "engine/audio/behaviours/AudioWorld.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/behaviours/NavigationWorld.h"
 #include "engine/settings/Settings.h"
+#include "engine/tween/Tween.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +35,14 @@ Booted Boot(const BootOptions& options) {
     }
 
     result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});
+    // The engine's modules, in the frame order they run in: input first, then tweens, navigation and audio.
+    Engine::World& world = *result.world;
+    world.AddSystem<Engine::Input::InputSystem>();
+    Engine::Tween::Install(world);
+    Engine::Navigation::NavigationWorld::Install(world);
+    Engine::Audio::AudioConfig audio;
+    if (options.headlessAudio) audio.output = Engine::Audio::OutputKind::Headless;
+    Engine::Audio::AudioWorld::Install(world, audio);
     const auto text = Engine::Assets::ReadText("project.json");
     const nlohmann::json project = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array() ||
@@ -56,10 +68,10 @@ Booted Boot(const BootOptions& options) {
     result.firstScene = scenes.front();
     if (options.openFirstScene) {
         // The engine opens the first scene by itself, as the only scene.
-        Engine::World* world = result.world.get();
-        auto op = world->LoadSceneAsync(result.firstScene, Engine::LoadSceneMode::Replace);
-        op->Completed.Subscribe([world, name = result.firstScene](Engine::AsyncOperation& done) {
-            if (done.Succeeded()) world->SetActiveScene(world->FindScene(name));
+        Engine::World* target = &world;
+        auto op = world.LoadSceneAsync(result.firstScene, Engine::LoadSceneMode::Replace);
+        op->Completed.Subscribe([target, name = result.firstScene](Engine::AsyncOperation& done) {
+            if (done.Succeeded()) target->SetActiveScene(target->FindScene(name));
         });
     }
     result.ok = true;

@@ -14,6 +14,8 @@ struct BootOptions {
     std::filesystem::path dataDir;  // empty: the user's data folder (settings, log)
     bool fixedClock = false;
     bool openFirstScene = true;
+    /// No sound card needed: audio plays on the headless output (time still advances).
+    bool headlessAudio = true;
 };
 
 struct Booted {

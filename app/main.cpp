@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    options.headlessAudio = headless;
     Game::Booted booted = Game::Boot(options);
     if (!booted.ok) return 1;
     Engine::World& world = *booted.world;

@@ -94,6 +94,12 @@ def sounds():
     # 0.32 s growl on a 93.75 Hz saw (30 cycles) wobbling at 6.25 Hz (2 cycles).
     saw = [(93.75 * k, 0.6 / k) for k in range(1, 9)]
     yield "monster_voice_loop", scale(loop_tone(0.32, saw, 6.25, 0.5), 0.45)
+    # Six monster voices, each a seamless 0.32 s loop: base frequency x 0.32 and tremolo x 0.32 are whole.
+    for k, (base, tremolo, partials) in enumerate(
+        [(62.5, 3.125, 10), (78.125, 6.25, 6), (125.0, 9.375, 8), (156.25, 3.125, 5), (187.5, 6.25, 4),
+         (109.375, 12.5, 7)], start=1):
+        tone = [(base * h, 0.55 / h) for h in range(1, partials + 1)]
+        yield f"monster_voice_{k}", scale(loop_tone(0.32, tone, tremolo, 0.6), 0.45)
     yield "shot", fade(mix(scale(noise(0.12, rng, 9, smooth=0.6), 0.8), scale(sweep(160, 60, 0.1, decay=8), 0.5)),
                        attack=0.0005)
 

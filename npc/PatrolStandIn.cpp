@@ -1,0 +1,52 @@
+#include "npc/PatrolStandIn.h"
+
+#include "combat/HealthController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ReflectImpl.h"
+#include "engine/core/Time.h"
+#include "frame/MyUtility.h"
+
+ENGINE_REGISTER(PatrolStandIn) {
+    t.Field("_waypoints", &PatrolStandIn::_waypoints)
+        .Field("_speed", &PatrolStandIn::_speed)
+        .Field("_getUpDelay", &PatrolStandIn::_getUpDelay);
+}
+
+void PatrolStandIn::OnStart() {
+    _health = GetBehaviour<HealthController>();
+    if (HealthController* h = _health.Get()) h->DeathEvent.Subscribe<&PatrolStandIn::OnDeath>(this);
+}
+
+void PatrolStandIn::OnFrame() {
+    if (_isDown || _waypoints.empty()) return;
+    const Engine::Transform* target = _waypoints[_next % _waypoints.size()].Get();
+    if (!target) {
+        _next = (_next + 1) % _waypoints.size();
+        return;
+    }
+    Engine::Transform& self = GetTransform();
+    Engine::Vector3 to = target->Position() - self.Position();
+    to.y = 0;
+    const float distance = glm::length(to);
+    const float step = _speed * Engine::Time::DeltaTime();
+    if (distance <= step) {
+        self.SetPosition({target->Position().x, self.Position().y, target->Position().z});
+        _next = (_next + 1) % _waypoints.size();
+        return;
+    }
+    self.SetPosition(self.Position() + to / distance * step);
+    self.SetRotation(Engine::Math::LookRotation(to));
+}
+
+void PatrolStandIn::OnDeath() {
+    _isDown = true;
+    GetTransform().SetEulerAngles({-89, GetTransform().EulerAngles().y, 0});
+    StartRoutine(GetUpLater());
+}
+
+Engine::Routine PatrolStandIn::GetUpLater() {
+    co_await MyUtility::GetWait(_getUpDelay);
+    _isDown = false;
+    GetTransform().SetEulerAngles({0, GetTransform().EulerAngles().y, 0});
+    if (HealthController* h = _health.Get()) h->Reset();
+}

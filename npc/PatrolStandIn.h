@@ -1,0 +1,28 @@
+#pragma once
+// A stand-in for the player's side until the player bodies exist: walks a patrol path, is chased and hit by
+// the monsters, and gets back up a few seconds after it falls.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+
+#include <vector>
+
+class HealthController;
+
+class PatrolStandIn : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(PatrolStandIn, Engine::Behaviour)
+public:
+    void OnStart() override;
+    void OnFrame() override;
+    bool IsDown() const { return _isDown; }
+
+private:
+    void OnDeath();
+    Engine::Routine GetUpLater();
+
+    std::vector<Engine::Ref<Engine::Transform>> _waypoints;
+    float _speed = 4;
+    float _getUpDelay = 3;
+    Engine::Ref<HealthController> _health;
+    size_t _next = 0;
+    bool _isDown = false;
+};

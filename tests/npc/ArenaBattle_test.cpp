@@ -1,0 +1,40 @@
+// The real battle map: entered from the menu in the first mode, it fills with chasing monsters that find
+// their way round the obstacles to the player's side and hit it.
+#include "GameFixture.h"
+#include "combat/CombatTarget.h"
+#include "frame/GameModeManager.h"
+#include "npc/Nextbot.h"
+#include "npc/PatrolStandIn.h"
+#include "ui/GamePanel.h"
+#include "ui/UIManager.h"
+
+using namespace GameTest;
+
+class ArenaBattleTest : public GameFixture {};
+
+TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
+    RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
+    GameModeManager::Instance->SetHumanGameMode();
+    GameModeManager::Instance->SetLevelName("Arena");
+    RunUntil([&] { return World().ActiveScene()->Name() == "Arena"; });
+    World().RunFrames(3);
+    EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 8) << "the spawner keeps eight monsters alive";
+
+    Engine::Scene* arena = World().ActiveScene();
+    auto* standIn = arena->Find("StandInSurvivor")->GetBehaviour<HealthController>();
+    const float full = standIn->MaxHp;
+    World().RunFrames(20 * 60);
+    EXPECT_TRUE(standIn->Hp < full || standIn->GetBehaviour<PatrolStandIn>()->IsDown())
+        << "in 20 s the monsters reached the stand-in";
+
+    // Kill every monster: the spawner replaces them at once while the bodies fall.
+    std::vector<Nextbot*> monsters;
+    for (size_t i = 0; i < arena->RootCount(); ++i)
+        if (auto* n = arena->Root(i)->GetBehaviour<Nextbot>(); n && arena->Root(i)->ActiveSelf())
+            monsters.push_back(n);
+    ASSERT_GE(monsters.size(), 8u);
+    for (Nextbot* n : monsters)
+        n->Health()->Kill();
+    World().Frame();
+    EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 8);
+}

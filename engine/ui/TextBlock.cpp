@@ -86,7 +86,9 @@ void TextBlock::Draw(const TextSettings& settings, DrawContext& context, Color c
     float scale = actual;
     if (context.worldSpace) scale = std::exp2(std::round(std::log2(actual) * 4.0f) / 4.0f);
     const float k = actual / scale;
-    const Vector2 box = context.pixelRect.Size() / k;
+    // Rounded so the box of a moving world label (constant in layout pixels) does not flicker with float
+    // noise.
+    const Vector2 box = glm::round(context.pixelRect.Size() / k * 16.0f) / 16.0f;
     if (!_hasLayout || scale != _scale || box != _box || !(settings == _settings)) {
         _settings = settings;
         _scale = scale;

@@ -81,6 +81,31 @@ TEST_F(WorldCanvasTest, WorldPointsMapToScreenAndCanvasPositions) {
     EXPECT_FALSE(ui.WorldToScreen({0, 0, 10}).has_value());
 }
 
+TEST_F(WorldCanvasTest, ANameAboveACharacterIsNotLaidOutAgainForEverySmallMove) {
+    auto* name = AddRect(&canvas->GetGameObject(), "Name", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}})
+                     ->GetGameObject()
+                     .AddBehaviour<Text>();
+    name->text = "Агент 47";
+    name->fontSize = 30;
+    world.Frame();
+    ASSERT_EQ(name->LayoutCount(), 1);
+    const float width = name->Layout()->size.x;
+    for (float z : {10.1f, 9.8f, 9.5f}) {  // within one size step of 10 m
+        canvas->GetTransform().SetPosition({0, 0, z});
+        world.Frame();
+    }
+    EXPECT_EQ(name->LayoutCount(), 1);
+    // Much farther away it is laid out again, smaller.
+    canvas->GetTransform().SetPosition({0, 0, 30});
+    world.Frame();
+    EXPECT_EQ(name->LayoutCount(), 2);
+    EXPECT_LT(name->Layout()->size.x, width * 0.6f);
+    int glyphs = 0;
+    for (const DrawQuad& q : ui.Draws().quads)
+        glyphs += q.source == QuadSource::GlyphPage;
+    EXPECT_GE(glyphs, 6);
+}
+
 TEST_F(WorldCanvasTest, ALabelOnAWorldCanvasCanBeClickedWhereItIsSeen) {
     auto* button = bar->GetGameObject().AddBehaviour<Button>();
     int clicks = 0;

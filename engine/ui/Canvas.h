@@ -1,7 +1,7 @@
 #pragma once
 // The root of an interface: everything below it is laid out in its units and drawn together.
 //
-// A screen canvas covers the screen. With Reference its units follow a reference resolution (the
+// A screen canvas covers the screen. With Reference scaling its units follow a reference resolution (the
 // phone layout, landscape): the scale blends, in log space, between matching the width (0) and the height
 // (1), so a layout made for 1920x1080 keeps its proportions on other screens. A world canvas is a rectangle
 // of `referenceResolution` units shown `worldSize` metres large at its object's position, facing the camera
@@ -17,6 +17,7 @@
 namespace Engine::UI {
 
 enum class CanvasMode { ScreenSpace, WorldSpace };
+/// FixedScale: `fixedScale` pixels per unit. Reference: units follow `referenceResolution`.
 enum class CanvasScaling { FixedScale, Reference };
 
 class Canvas : public Behaviour {

@@ -358,6 +358,7 @@ void RenderWorld::BuildFrame() {
 void RenderWorld::Render() {
     DropDeadAssets();
     BuildFrame();
+    _beforeDraw.Raise(_frame);
     GetRenderer().Render(_frame);
     _framePending = true;
     for (const auto& path : _screenshotRequests)

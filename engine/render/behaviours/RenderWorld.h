@@ -63,6 +63,10 @@ public:
     /// camera in submission order. Quads submitted after this frame's render phase wait for the next frame.
     void SubmitScreenQuads(std::span<const ScreenQuad> quads);
 
+    /// Raised in the render phase once the frame holds the scene's content and the submitted quads, just
+    /// before it is drawn: a place to add more (the interface's draw list, debug lines) in step with it.
+    Event<Frame&>& BeforeDraw() { return _beforeDraw; }
+
     /// Saves the next rendered frame as a PNG (right after it is drawn).
     void RequestScreenshot(std::filesystem::path path);
     /// Saves the frame drawn last. False (and an error line) headless or when writing fails.
@@ -124,6 +128,7 @@ private:
     World& _world;
     std::unique_ptr<Window> _window;
     Event<const SDL_Event&> _windowEvents;
+    Event<Frame&> _beforeDraw;
 
     std::vector<Ref<Visual>> _visuals;
     std::vector<Ref<ParticleEffect>> _animated;

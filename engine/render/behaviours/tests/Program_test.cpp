@@ -32,7 +32,7 @@ int RunGame(const std::string& arguments, const std::filesystem::path& output) {
 }
 #endif
 
-bool ReadsAsPicture(const Image& image) {
+[[maybe_unused]] bool ReadsAsPicture(const Image& image) {
     if (image.Empty()) return false;
     const Color corner = image.Pixel(0, 0);
     int different = 0;

@@ -28,6 +28,22 @@ TEST_F(RenderSceneTest, SubmittedScreenQuadsAreDrawnOverTheSceneForOneFrame) {
     EXPECT_EQ(render->Stats().screenQuads, 0);
 }
 
+TEST_F(RenderSceneTest, BeforeDrawSubscribersAddToTheFrameInStepWithIt) {
+    AddCamera("Camera", {0, 0, -3});
+    long long drawnAt = -1;
+    render->BeforeDraw().Subscribe([&](Frame& frame) {
+        ScreenQuad q;
+        q.rect = {0, 0, 10, 10};
+        q.color = {1, 0, 0, 1};
+        frame.screen.push_back(q);
+        drawnAt = world->Time().frameCount;
+    });
+    const Image img = Draw();
+    EXPECT_TRUE(IsRed(img.Pixel(4, 4)));
+    EXPECT_EQ(drawnAt, world->Time().frameCount) << "raised in this frame's render phase";
+    EXPECT_EQ(render->Stats().screenQuads, 1);
+}
+
 TEST_F(RenderSceneTest, ScreenshotsSaveTheDrawnFrame) {
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});

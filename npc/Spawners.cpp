@@ -7,6 +7,7 @@
 #include "frame/MyUtility.h"
 #include "frame/pools/Pools.h"
 #include "npc/Nextbot.h"
+#include "npc/Toilet.h"
 
 #include <random>
 
@@ -16,6 +17,13 @@ ENGINE_REGISTER(NextbotSpawner) {
         .Field("_spawnPoints", &NextbotSpawner::_spawnPoints)
         .Field("_speedMultiply", &NextbotSpawner::_speedMultiply);
     t.Method("SpawnRandom", &NextbotSpawner::SpawnRandom);
+}
+ENGINE_REGISTER(ToiletsSpawner) {
+    t.Field("_targetCount", &ToiletsSpawner::_targetCount)
+        .Field("_toiletInfos", &ToiletsSpawner::_toiletInfos)
+        .Field("_spawnPoints", &ToiletsSpawner::_spawnPoints)
+        .Field("_speedMultiply", &ToiletsSpawner::_speedMultiply);
+    t.Method("SpawnRandom", &ToiletsSpawner::SpawnRandom);
 }
 ENGINE_REGISTER(SimpleNextbotSpawner) {
     t.Field("_spawnPoints", &SimpleNextbotSpawner::_spawnPoints)
@@ -34,14 +42,40 @@ size_t RandomIndex(size_t count) {
     return pick(StaticFunctions::Random());
 }
 
-const NextbotInfo* RandomInfo(const std::vector<NextbotInfo*>& infos) {
+template <class Info>
+const Info* RandomInfo(const std::vector<Info*>& infos) {
     return infos.empty() ? nullptr : infos[RandomIndex(infos.size())];
 }
 
+template <class Monster>
+Monster* Take(PoolType type) {
+    auto* behaviour = dynamic_cast<Engine::Behaviour*>(PoolManager::SpawnObject(type));
+    return behaviour ? behaviour->GetBehaviour<Monster>() : nullptr;
+}
+
 Nextbot* TakeNextbot() {
-    IPoolObject* pooled = PoolManager::SpawnObject(PoolType::Nextbot);
-    auto* behaviour = dynamic_cast<Engine::Behaviour*>(pooled);
-    return behaviour ? behaviour->GetBehaviour<Nextbot>() : nullptr;
+    return Take<Nextbot>(PoolType::Nextbot);
+}
+
+// One spawn of a battle spawner: a monster from its pool, at a random point, of a random kind.
+template <class Monster, class Info>
+void SpawnOne(Engine::Behaviour& spawner, PoolType type, const std::vector<Info*>& infos,
+              const std::vector<Engine::Ref<Engine::Transform>>& points, float& speedMultiply,
+              bool& reportedEmpty) {
+    // An empty list would pick outside it: the spawner reports it once and spawns nothing.
+    if (points.empty() || infos.empty()) {
+        if (!reportedEmpty)
+            Engine::Log::Error("{} \"{}\" has no spawn points or no kinds to spawn", spawner.GetType().name,
+                               spawner.GetGameObject().Path());
+        reportedEmpty = true;
+        return;
+    }
+    Monster* monster = Take<Monster>(type);
+    if (!monster) return;
+    Engine::Vector3 position;
+    if (!SpawnerPicks::RandomPoint(points, position)) position = spawner.GetTransform().Position();
+    if (speedMultiply <= 0) speedMultiply = 1;
+    monster->Init(position, RandomInfo(infos), speedMultiply * ChasingMonster::BaseSpeed);
 }
 
 }  // namespace
@@ -66,20 +100,21 @@ void NextbotSpawner::OnFrame() {
 }
 
 void NextbotSpawner::SpawnRandom() {
-    // An empty list would pick outside it: the spawner reports it once and spawns nothing.
-    if (_spawnPoints.empty() || _nextbotInfos.empty()) {
-        if (!_reportedEmpty)
-            Engine::Log::Error("NextbotSpawner \"{}\" has no spawn points or no monster kinds",
-                               GetGameObject().Path());
-        _reportedEmpty = true;
-        return;
-    }
-    Nextbot* nextbot = TakeNextbot();
-    if (!nextbot) return;
-    Engine::Vector3 position;
-    if (!SpawnerPicks::RandomPoint(_spawnPoints, position)) position = GetTransform().Position();
-    if (_speedMultiply <= 0) _speedMultiply = 1;
-    nextbot->Init(position, RandomInfo(_nextbotInfos), _speedMultiply * Nextbot::BaseSpeed);
+    SpawnOne<Nextbot>(*this, PoolType::Nextbot, _nextbotInfos, _spawnPoints, _speedMultiply, _reportedEmpty);
+}
+
+int ToiletsSpawner::CurrentCount() const {
+    return MyCombat::CombatTargetsHolder::GetCount(false);
+}
+
+void ToiletsSpawner::OnFrame() {
+    const int missing = _targetCount - CurrentCount();
+    for (int i = 0; i < missing; ++i)
+        SpawnRandom();
+}
+
+void ToiletsSpawner::SpawnRandom() {
+    SpawnOne<Toilet>(*this, PoolType::Toilet, _toiletInfos, _spawnPoints, _speedMultiply, _reportedEmpty);
 }
 
 void SimpleNextbotSpawner::SpawnRandom(int count) {
@@ -93,7 +128,7 @@ void SimpleNextbotSpawner::SpawnRandom(int count) {
         if (!nextbot) return;
         Engine::Vector3 position;
         if (!SpawnerPicks::RandomPoint(_spawnPoints, position)) position = GetTransform().Position();
-        nextbot->Init(position, RandomInfo(_nextbotInfos), Nextbot::BaseSpeed);
+        nextbot->Init(position, RandomInfo(_nextbotInfos), ChasingMonster::BaseSpeed);
     }
 }
 

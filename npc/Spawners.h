@@ -7,6 +7,7 @@
 #include <vector>
 
 class NextbotInfo;
+class ToiletInfo;
 
 class NextbotSpawner : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(NextbotSpawner, Engine::Behaviour)
@@ -19,6 +20,21 @@ public:
 private:
     int _targetCount = 0;
     std::vector<NextbotInfo*> _nextbotInfos;
+    std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
+    float _speedMultiply = 1;
+    bool _reportedEmpty = false;
+};
+
+class ToiletsSpawner : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(ToiletsSpawner, Engine::Behaviour)
+public:
+    int CurrentCount() const;
+    void OnFrame() override;
+    void SpawnRandom();
+
+private:
+    int _targetCount = 0;
+    std::vector<ToiletInfo*> _toiletInfos;
     std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
     float _speedMultiply = 1;
     bool _reportedEmpty = false;

@@ -1,0 +1,26 @@
+#include "combat/DamageTrigger.h"
+
+#include "combat/HealthController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ReflectImpl.h"
+#include "engine/physics/behaviours/Collider.h"
+
+#include <algorithm>
+
+ENGINE_REGISTER(DamageTrigger) {
+    t.Field("_tags", &DamageTrigger::_tags)
+        .Field("_damage", &DamageTrigger::_damage)
+        .Field("onDamageEvent", &DamageTrigger::onDamageEvent)
+        .Field("isPlayer", &DamageTrigger::isPlayer);
+}
+
+void DamageTrigger::OnTriggerEnter(Engine::Physics::Collider& other) {
+    Engine::GameObject& target = other.GetGameObject();
+    if (std::none_of(_tags.begin(), _tags.end(),
+                     [&](const std::string& tag) { return target.CompareTag(tag); }))
+        return;
+    DamageHandler* handler = target.GetBehaviour<DamageHandler>();
+    if (!handler) return;
+    handler->TakeDamage(_damage);
+    onDamageEvent.Invoke();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A damage zone: every entry into its trigger volume by a collider whose object has one of the tags and a
+// DamageHandler deals the damage once, then runs the authored reactions. Staying inside does not repeat it.
+#include "engine/core/Behaviour.h"
+#include "engine/core/CallbackList.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine::Physics {
+class Collider;
+}
+
+class DamageTrigger : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(DamageTrigger, Engine::Behaviour)
+public:
+    void OnTriggerEnter(Engine::Physics::Collider& other) override;
+
+    /// Run after each hit.
+    Engine::CallbackList<> onDamageEvent;
+    /// The zone belongs to the player's monster.
+    bool isPlayer = false;
+
+private:
+    std::vector<std::string> _tags;
+    float _damage = 0;
+};

@@ -33,7 +33,8 @@ ENGINE_REGISTER(Engine::Render::ParticleEffect) {
         .Field("seed", &P::_seed)
         .Field("texture", &P::texture)
         .Field("blend", &P::blend);
-    t.Method("Play", &P::Play).Method("Stop", &P::StopAndClear);
+    // An authored "Stop" lets live particles finish; with the argument true it clears them too.
+    t.Method("Play", &P::Play).Method("Stop", &P::Stop).Method("Clear", &P::StopAndClear);
 }
 
 namespace Engine::Render {

@@ -97,7 +97,11 @@ TEST_F(RenderSceneTest, LinePointsFollowTheirObjectUnlessInWorldSpace) {
     EXPECT_TRUE(IsRedPixel(img.Pixel(80, upRow))) << "local points moved with the object";
 
     line->useWorldSpace = true;
+    line->textureOffset = {0.25f, 0};  // what a scrolling beam moves each frame
     EXPECT_TRUE(IsRedPixel(Centre())) << "world points stay put";
+    ASSERT_EQ(render->LastFrame().lines.size(), 1u);
+    EXPECT_EQ(render->LastFrame().lines[0].textureOffset, Vector2(0.25f, 0));
+    EXPECT_EQ(render->LastFrame().lines[0].transform, Matrix4(1.0f));
 
     line->SetPointCount(1);
     EXPECT_FALSE(IsRedPixel(Centre())) << "one point draws nothing";
@@ -140,7 +144,10 @@ TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
     EXPECT_EQ(glow->ParticleCount(), frozen);
     Time::SetTimeScale(1);
 
-    glow->Stop();
+    // Authored callbacks call "Stop" by name: emission ends, live particles stay.
+    const MethodInfo* stop = ParticleEffect::StaticType().FindMethod("Stop");
+    ASSERT_NE(stop, nullptr);
+    stop->invoke(glow, nullptr);
     EXPECT_FALSE(glow->IsPlaying());
     EXPECT_TRUE(glow->IsAlive()) << "live particles finish their lives";
     world->RunFrames(40);  // 0.66 s: past the lifetime

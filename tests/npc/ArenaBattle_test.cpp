@@ -5,6 +5,7 @@
 #include "frame/GameModeManager.h"
 #include "npc/Nextbot.h"
 #include "npc/PatrolStandIn.h"
+#include "npc/Toilet.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
 
@@ -37,4 +38,20 @@ TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
         n->Health()->Kill();
     World().Frame();
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 8);
+}
+
+TEST_F(ArenaBattleTest, TheAgentsModeFillsTheArenaWithToiletsInstead) {
+    RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
+    GameModeManager::Instance->SetAgentsGameMode();
+    GameModeManager::Instance->SetLevelName("Arena");
+    RunUntil([&] { return World().ActiveScene()->Name() == "Arena"; });
+    World().RunFrames(3);
+    Engine::Scene* arena = World().ActiveScene();
+    EXPECT_TRUE(arena->Find("ToiletsSpawner")->ActiveSelf());
+    EXPECT_FALSE(arena->Find("NextbotSpawner")->ActiveSelf());
+    EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 6);
+    size_t toilets = 0;
+    for (size_t i = 0; i < arena->RootCount(); ++i)
+        if (arena->Root(i)->GetBehaviour<Toilet>()) ++toilets;
+    EXPECT_EQ(toilets, 6u);
 }

@@ -166,3 +166,20 @@ TEST_F(LoaderCSVTest, AFailedRequestOrABrokenAnswerKeepsTheTable) {
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "Response is broken."));
     EXPECT_EQ(LocalizationManager::GetText("play"), "Play");
 }
+
+#include "engine/ui/Text.h"
+#include "services/TextLocalization.h"
+
+TEST_F(LocalizationTest, TextLocalizationWritesThePlainTextUpperCasedAndLeavesTheRichOne) {
+    Lang::Override(Lang::Turkish);
+    Engine::Scene* s = LoadScene("UI", R"({"objects": [
+        {"name": "Both", "behaviours": [{"type": "Engine::UI::Text", "richText": true, "text": "rich"},
+                                        {"type": "Engine::UI::Text", "richText": false, "text": "plain"},
+                                        {"type": "TextLocalization", "_itemName": "play", "_isUpperCase": true}]},
+        {"name": "RichOnly", "behaviours": [{"type": "Engine::UI::Text", "richText": true},
+                                            {"type": "TextLocalization", "_itemName": "play"}]}]})");
+    auto both = s->Find("Both")->GetBehaviours<Engine::UI::Text>();
+    EXPECT_EQ(both[0]->text, "rich") << "only the plain text is written";
+    EXPECT_EQ(both[1]->text, "OYNA");
+    EXPECT_EQ(s->Find("RichOnly")->GetBehaviour<Engine::UI::Text>()->text, "Oyna");
+}

@@ -22,6 +22,10 @@ ENGINE_REGISTER(Engine::Physics::CharacterController) {
 
 namespace Engine::Physics {
 
+CharacterController::~CharacterController() {
+    DestroyNative();  // the base cannot reach this version any more
+}
+
 bool CharacterController::BuildShape(const Vector3& scale, Shape& out) const {
     const float radius = _radius * std::max(scale.x, scale.z);
     const float height = std::max(_height * scale.y, 2.0f * radius);

@@ -19,6 +19,8 @@ constexpr bool Any(CollisionFlags flags, CollisionFlags of) {
 class CharacterController final : public Collider {
     ENGINE_BEHAVIOUR(CharacterController, Collider)
 public:
+    ~CharacterController() override;
+
     /// Moves by `displacement` (metres), sliding along what it meets, climbing steps up to the step
     /// offset, treating slopes steeper than the limit as walls. Returns where it was blocked.
     CollisionFlags Move(const Vector3& displacement);

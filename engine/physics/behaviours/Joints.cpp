@@ -1,6 +1,7 @@
 #include "engine/physics/behaviours/Joints.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/physics/behaviours/PhysicsWorld.h"
 #include "engine/physics/behaviours/Rigidbody.h"
@@ -70,7 +71,14 @@ void Joint::Reconcile() {
     if (!_native.IsNull() && world.IsAlive(_native)) return;
     _native = {};  // went with one of its bodies
     const Rigidbody* own = GetBehaviour<Rigidbody>();
-    if (!own || own->_system != _system || own->_native.IsNull()) return;
+    if (!own) {
+        if (!_reportedNoBody)
+            Log::Error("{} on \"{}\" needs a Rigidbody on its object", GetType().name,
+                       GetGameObject().Path());
+        _reportedNoBody = true;
+        return;
+    }
+    if (own->_system != _system || own->_native.IsNull()) return;
     BodyId connected;
     if (_connectedBody.Identity()) {
         const Rigidbody* other = _connectedBody.Get();

@@ -48,6 +48,7 @@ private:
     PhysicsWorld* _system = nullptr;
     int _slot = -1;
     JointId _native;
+    bool _reportedNoBody = false;
 };
 
 class HingeJoint final : public Joint {

@@ -65,7 +65,8 @@ void PhysicsWorld::RemoveLive(std::vector<T*>& list, T& item) {
     item._slot = -1;
 }
 
-PhysicsWorld::PhysicsWorld(Engine::World& world, const PhysicsSettings* settings) : _world(world) {
+PhysicsWorld::PhysicsWorld(Engine::World& world, const PhysicsSettings* settings)
+    : _world(world), _settings(settings) {
     // Scenes name these types in their data; touching them here keeps their registration linked in wherever
     // the physics world is.
     (void)Rigidbody::StaticType();
@@ -79,10 +80,14 @@ PhysicsWorld::PhysicsWorld(Engine::World& world, const PhysicsSettings* settings
     (void)FixedJoint::StaticType();
     (void)TriangleListAsset::StaticType();
     (void)PhysicsSettings::StaticType();
+}
 
-    if (!settings) settings = ProjectSettings();
-    if (settings)
-        ApplySettings(*settings);
+void PhysicsWorld::EnsureConfigured() {
+    if (_configured) return;
+    _configured = true;
+    if (!_settings) _settings = ProjectSettings();
+    if (_settings)
+        ApplySettings(*_settings);
     else
         RefreshLayerNames();
 }
@@ -120,12 +125,15 @@ PhysicsWorld* PhysicsWorld::Get() {
 // ------------------------------------------------------------------------------------------------ settings
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
+    _configured = true;
+    _settings = &settings;
     _native.SetGravity(settings.gravity);
     _native.SetQueriesHitTriggers(settings.queriesHitTriggers);
     _native.SetLayers(settings.BuildLayerTable());
 }
 
 void PhysicsWorld::RefreshLayerNames() {
+    _configured = true;
     LayerTable table = _native.Layers();
     for (int i = 0; i < LayerCount; ++i)
         table.SetName(i, {});
@@ -184,6 +192,7 @@ Rigidbody* PhysicsWorld::FindRigidbody(uint64_t userValue) const {
 }
 
 void PhysicsWorld::Flush() {
+    EnsureConfigured();
     if (_flushing) return;
     _flushing = true;
     while (!_queue.empty()) {

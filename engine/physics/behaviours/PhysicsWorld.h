@@ -34,7 +34,8 @@ struct RaycastHit;
 
 class PhysicsWorld final : public WorldSystem {
 public:
-    /// Settings from the given asset, else from the assets folder's "physics.json" if there is one.
+    /// Settings from the given asset, else from the assets folder's "physics.json" if there is one, applied
+    /// on first use (so the project's layer names may be loaded after the system is installed).
     explicit PhysicsWorld(Engine::World& world, const PhysicsSettings* settings = nullptr);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -49,7 +50,10 @@ public:
 
     /// The simulation itself, for what the behaviours do not cover. Bodies and colliders made here directly
     /// are never reported to behaviours.
-    Physics::World& Native() { return _native; }
+    Physics::World& Native() {
+        EnsureConfigured();
+        return _native;
+    }
     const Physics::World& Native() const { return _native; }
 
     /// Gravity, query defaults, layer names (from Engine::Layers) and the layer collision matrix.
@@ -103,6 +107,7 @@ private:
     /// Attaches queued colliders and rebuilds broken joints.
     void Flush();
 
+    void EnsureConfigured();
     void PrepareQuery();
     void PushTransforms();
     void PullPoses();
@@ -114,6 +119,8 @@ private:
 
     Engine::World& _world;
     Physics::World _native;
+    const PhysicsSettings* _settings = nullptr;
+    bool _configured = false;
     uint64_t _nextKey = 1;
 
     std::vector<Collider*> _colliders;  // enabled collider behaviours

@@ -110,11 +110,16 @@ using SettingsTest = PhysicsSceneTest;
 TEST_F(SettingsTest, TheCollisionMatrixFromPhysicsJsonKeepsLayerPairsApart) {
     Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": [0, -20, 0],
         "collisionMatrix": [{"a": "Ragdoll", "b": "Player", "collide": false},
-                            {"a": "Ragdoll", "b": "Nowhere"}]})");
+                            {"a": "Ragdoll", "b": "Nowhere"},
+                            {"a": "Late", "b": "Late", "collide": false}]})");
     Log::Capture log;
     PhysicsWorld& physics = Physics();
+    Layers::SetName(9, "Late");  // the project's layers may be named after the system is installed
+    EXPECT_EQ(physics.Native().Gravity(), Vector3(0, -20, 0)) << "read on first use";
     EXPECT_TRUE(log.Contains(Log::Level::Error, "unknown layer \"Nowhere\""));
-    EXPECT_EQ(physics.Native().Gravity(), Vector3(0, -20, 0));
+    EXPECT_FALSE(log.Contains("\"Late\""));
+    EXPECT_FALSE(physics.Native().Layers().Collide(9, 9));
+    EXPECT_TRUE(physics.Native().Layers().Collide(9, 6));
     EXPECT_EQ(physics.Native().Layers().Name(6), "Ragdoll");
     Scene* scene = Load(R"({"objects": [)" + Ground() + R"(,
         {"name": "Floor", "layer": "Player", "position": [0, 2, 0], "behaviours": [
@@ -132,8 +137,8 @@ TEST_F(SettingsTest, ABrokenSettingsFileIsReportedAndDefaultsApply) {
     Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": "down"})");
     Log::Capture log;
     PhysicsWorld& physics = Physics();
-    EXPECT_TRUE(log.Contains(Log::Level::Error, "physics.json"));
     EXPECT_EQ(physics.Native().Gravity(), Vector3(0, -9.81f, 0));
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "physics.json"));
     EXPECT_EQ(physics.Native().Layers().Index("Enemy"), 5) << "the project's layer names still apply";
 }
 

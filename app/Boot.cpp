@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/behaviours/NavigationWorld.h"
+#include "engine/render/behaviours/RenderWorld.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
 
@@ -35,8 +36,11 @@ Booted Boot(const BootOptions& options) {
     }
 
     result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});
-    // The engine's modules, in the frame order they run in: input first, then tweens, navigation and audio.
+    // The engine's modules, in the frame order they run in: the picture first (headless until the program
+    // opens its window; it pumps the window's events, so input sees them in the same frame), then input,
+    // tweens, navigation and audio.
     Engine::World& world = *result.world;
+    Engine::Render::RenderWorld::Install(world);
     world.AddSystem<Engine::Input::InputSystem>();
     Engine::Tween::Install(world);
     Engine::Navigation::NavigationWorld::Install(world);

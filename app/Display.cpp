@@ -10,7 +10,11 @@ namespace Game {
 
 Engine::Render::RenderWorld* OpenDisplay(Engine::World& world, const DisplayOptions& options) {
     using namespace Engine::Render;
-    if (options.headless) return &RenderWorld::Install(world);
+    // Boot put a headless render world first in the frame order; a window moves that one onto the GPU.
+    if (options.headless) {
+        RenderWorld* existing = world.GetSystem<RenderWorld>();
+        return existing ? existing : &RenderWorld::Install(world);
+    }
 
     WindowSettings settings;
     settings.title = options.title;

@@ -17,7 +17,8 @@ struct DisplayOptions {
     std::string title = "Monster Arena";
 };
 
-/// Installs the world's render world. Null (and an error line) when the window cannot be opened.
+/// Gives the world its render world (or moves the one Boot installed onto the window, keeping its place at
+/// the front of the frame). Null (and an error line) when the window cannot be opened.
 Engine::Render::RenderWorld* OpenDisplay(Engine::World& world, const DisplayOptions& options);
 
 /// F12 saves the next frame as screenshot-<date>-<time>.png in `folder`.

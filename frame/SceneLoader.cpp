@@ -6,14 +6,22 @@ using Engine::World;
 
 namespace {
 
+std::weak_ptr<Engine::AsyncOperation> gLatestLoad;
+
 void LoadAdditive(const std::string& sceneName) {
     auto op = World::Current()->LoadSceneAsync(sceneName, Engine::LoadSceneMode::Additive);
+    gLatestLoad = op;
     op->Completed.Subscribe([sceneName](Engine::AsyncOperation& done) {
         if (done.Succeeded()) SceneLoader::OnSceneLoaded(sceneName);
     });
 }
 
 }  // namespace
+
+float SceneLoader::LoadProgress() {
+    const auto op = gLatestLoad.lock();
+    return op ? op->Progress() : 1.0f;
+}
 
 bool SceneLoader::LoadServiceScene() {
     if (World::Current()->IsSceneLoaded(ServiceSceneName)) return true;

@@ -20,4 +20,6 @@ public:
     static void ReloadActiveScene();
     /// Makes a loaded gameplay scene the active one and raises SceneLoadedEvent.
     static void OnSceneLoaded(const std::string& sceneName);
+    /// Progress of the latest load started here, 0..1 (1 when none is running).
+    static float LoadProgress();
 };

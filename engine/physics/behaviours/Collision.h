@@ -28,10 +28,9 @@ struct Collision {
     /// The other party's velocity minus the receiver's, as they were before the step.
     Vector3 relativeVelocity{0.0f};
 
-    /// The other collider's object (collider is set whenever a collision is delivered).
-    GameObject& GetGameObject() const;
-    /// The other party's body transform if it has a body, else its collider's transform.
-    Transform& GetTransform() const;
+    /// The other collider's object, and its body's transform if it has a body, else the collider's own.
+    Ref<GameObject> gameObject;
+    Ref<Transform> transform;
 };
 
 }  // namespace Engine::Physics

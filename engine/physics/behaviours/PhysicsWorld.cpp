@@ -312,7 +312,10 @@ void PhysicsWorld::DeliverContacts() {
         if (!other || !receiver(e.self, d)) continue;
         Collision& c = d.collision;
         c.collider = other;
-        c.rigidbody = FindRigidbody(e.other.bodyUser);
+        Rigidbody* otherBody = FindRigidbody(e.other.bodyUser);
+        c.rigidbody = otherBody;
+        c.gameObject = &other->GetGameObject();
+        c.transform = otherBody ? &otherBody->GetTransform() : &other->GetTransform();
         c.thisCollider = d.self;
         c.contacts = e.contacts;
         c.impulse = e.impulse;
@@ -457,17 +460,6 @@ std::vector<Ref<Collider>> OverlapSphere(const Vector3& centre, float radius, La
 
 void SyncTransforms() {
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->SyncTransforms();
-}
-
-// ------------------------------------------------------------------------------------------------ collision
-
-GameObject& Collision::GetGameObject() const {
-    return collider->GetGameObject();
-}
-
-Transform& Collision::GetTransform() const {
-    if (Rigidbody* b = rigidbody.Get()) return b->GetTransform();
-    return collider->GetTransform();
 }
 
 }  // namespace Engine::Physics

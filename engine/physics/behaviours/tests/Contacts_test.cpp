@@ -40,13 +40,15 @@ TEST_F(ContactTest, ALandingReachesBothObjectsOnceWithContactsImpulseAndApproach
     EXPECT_GT(hit.impulse.y, 2.0f * 4.0f) << "stopped a 2 kg ball falling at over 4 m/s";
     EXPECT_GT(hit.relativeVelocity.y, 4.0f) << "the ground came at the ball from below";
     EXPECT_EQ(hit.rigidbody.Get(), nullptr) << "the ground has no body";
-    EXPECT_EQ(&hit.GetTransform(), &Object(scene, "Ground")->GetTransform());
+    EXPECT_EQ(hit.transform.Get(), &Object(scene, "Ground")->GetTransform());
+    EXPECT_EQ(hit.gameObject.Get(), Object(scene, "Ground"));
     EXPECT_EQ(hit.thisCollider.Get(), Object(scene, "Ball")->GetBehaviour<Collider>());
 
     const Collision& seen = ground->collisions[0].collision;
     EXPECT_LT(seen.contacts[0].normal.y, -0.99f) << "the ground's side points at the ground";
     EXPECT_NEAR(seen.impulse.y, -hit.impulse.y, 1e-3f);
     EXPECT_EQ(seen.rigidbody.Get(), Object(scene, "Ball")->GetBehaviour<Rigidbody>());
+    EXPECT_EQ(seen.transform.Get(), &Object(scene, "Ball")->GetTransform());
     EXPECT_LT(seen.relativeVelocity.y, -4.0f);
 
     world->RunFrames(120);  // resting does not enter again
@@ -55,7 +57,10 @@ TEST_F(ContactTest, ALandingReachesBothObjectsOnceWithContactsImpulseAndApproach
 }
 
 TEST_F(ContactTest, AChildCollidersContactReportsOnItsObjectAndOnTheBodysObject) {
-    Scene* scene = Load(R"({"objects": [)" + Ground() + R"(,
+    Scene* scene = Load(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "behaviours": [
+            {"type": "Engine::Physics::BoxCollider", "size": [40, 1, 40]}, )" +
+                        Recording + R"(]},
         {"name": "Cart", "position": [0, 1.5, 0], "behaviours": [
             {"type": "Engine::Physics::Rigidbody"}, )" +
                         Recording + R"(],
@@ -75,6 +80,10 @@ TEST_F(ContactTest, AChildCollidersContactReportsOnItsObjectAndOnTheBodysObject)
     EXPECT_TRUE(mast->collisions.empty()) << "an object without the touching collider hears nothing";
     EXPECT_EQ(cart->collisions[0].collision.thisCollider.Get(),
               Object(scene, "Cart/Bumper")->GetBehaviour<Collider>());
+    const Collision& seen = Recorder(scene, "Ground")->collisions.at(0).collision;
+    EXPECT_EQ(seen.gameObject.Get(), Object(scene, "Cart/Bumper")) << "the collider's own object";
+    EXPECT_EQ(seen.transform.Get(), &Object(scene, "Cart")->GetTransform()) << "the body's transform";
+    EXPECT_EQ(seen.rigidbody.Get(), Object(scene, "Cart")->GetBehaviour<Rigidbody>());
     EXPECT_NEAR(Object(scene, "Cart")->GetTransform().Position().y, 0.75f, 0.02f)
         << "the body rests on its child collider";
 }

@@ -2,6 +2,7 @@
 // script. Either way the same world runs with a render world; headless it plans frames and draws nothing.
 #include "app/Boot.h"
 #include "app/Display.h"
+#include "app/Interface.h"
 #include "app/Script.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
 
     Engine::Render::RenderWorld* display = Game::OpenDisplay(world, {.headless = headless});
     if (!display) return 1;
+    Game::ConnectInterface(world, *display);
     if (!headless) {
         std::filesystem::path folder = options.dataDir;
         if (folder.empty()) folder = Engine::Settings::CurrentFile().parent_path();

@@ -50,7 +50,9 @@ World::~World() {
         _persistent.reset();
     }
     _routines.clear();
-    _systems.clear();
+    // Newest first: a system may hold on to one installed before it.
+    while (!_systems.empty())
+        _systems.pop_back();
     if (gCurrent == this) gCurrent = _previous;
 }
 

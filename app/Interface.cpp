@@ -1,0 +1,125 @@
+#include "app/Interface.h"
+
+#include "engine/audio/behaviours/AudioWorld.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/render/RenderBridge.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+
+namespace Game {
+namespace {
+
+// Owns what the wiring needs for the world's lifetime.
+class InterfaceLink : public Engine::WorldSystem {
+public:
+    InterfaceLink(Engine::UI::UiSystem& ui, Engine::Render::RenderWorld& display)
+        : _ui(ui), _display(display), _bridge(display.GetRenderer()) {}
+
+    void Handle(const SDL_Event& e) {
+        if (auto* input = Engine::Input::InputSystem::Find()) input->Feed(e);
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    _ui.Events().PointerDown(Engine::UI::kMousePointer, Pixels(e.button.x, e.button.y));
+                else
+                    _ui.Events().PointerUp(Engine::UI::kMousePointer, Pixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    _ui.Events().PointerMove(Engine::UI::kMousePointer, Pixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                _ui.Events().Scroll(Pixels(x, y),
+                                    {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Engine::Vector2 at = FingerPixels(e.tfinger.x, e.tfinger.y);
+                const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (id < 0) break;
+                if (e.type == SDL_FINGERDOWN) _ui.Events().PointerDown(id, at);
+                if (e.type == SDL_FINGERMOTION) _ui.Events().PointerMove(id, at);
+                if (e.type == SDL_FINGERUP) {
+                    _ui.Events().PointerUp(id, at);
+                    _fingers.erase(e.tfinger.fingerId);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    const auto size = _display.Screen();
+                    _ui.SetScreenSize(size.width, size.height);
+                }
+                if (auto* audio = Engine::Audio::AudioWorld::Find()) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audio->PauseAll();
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audio->ResumeAll();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Draw(Engine::Render::Frame& frame) { _bridge.Append(_ui, frame); }
+
+private:
+    // Window units to drawn pixels (they differ on high-DPI screens).
+    Engine::Vector2 Pixels(int x, int y) const {
+        const auto drawn = _display.Screen();
+        const auto window = _display.GetWindow().Size();
+        const float sx =
+            window.width > 0 ? static_cast<float>(drawn.width) / static_cast<float>(window.width) : 1;
+        const float sy =
+            window.height > 0 ? static_cast<float>(drawn.height) / static_cast<float>(window.height) : 1;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+    Engine::Vector2 FingerPixels(float nx, float ny) const {
+        const auto drawn = _display.Screen();
+        return {nx * static_cast<float>(drawn.width), ny * static_cast<float>(drawn.height)};
+    }
+    // SDL's finger ids are 64-bit; the interface wants small ones, reused once a finger lifts.
+    int FingerId(SDL_FingerID finger, bool pressed) {
+        if (auto it = _fingers.find(finger); it != _fingers.end()) return it->second;
+        if (!pressed) return -1;
+        int id = 0;
+        for (bool taken = true; taken; ++id) {
+            taken = false;
+            for (const auto& [_, used] : _fingers)
+                taken = taken || used == id;
+            if (!taken) break;
+        }
+        _fingers[finger] = id;
+        return id;
+    }
+
+    Engine::UI::UiSystem& _ui;
+    Engine::Render::RenderWorld& _display;
+    Engine::UI::RenderBridge _bridge;
+    std::map<SDL_FingerID, int> _fingers;
+};
+
+}  // namespace
+
+void ConnectInterface(Engine::World& world, Engine::Render::RenderWorld& display) {
+    const auto size = display.Screen();
+    auto& ui = world.AddSystem<Engine::UI::UiSystem>(
+        Engine::UI::UiOptions{.screenWidth = size.width > 0 ? size.width : 1280,
+                              .screenHeight = size.height > 0 ? size.height : 720});
+    auto& link = world.AddSystem<InterfaceLink>(ui, display);
+    display.WindowEvents().Subscribe([&link](const SDL_Event& e) { link.Handle(e); });
+    display.BeforeDraw().Subscribe([&link](Engine::Render::Frame& frame) { link.Draw(frame); });
+}
+
+}  // namespace Game

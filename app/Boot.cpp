@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/behaviours/NavigationWorld.h"
+#include "engine/physics/behaviours/PhysicsWorld.h"
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
@@ -42,6 +43,7 @@ Booted Boot(const BootOptions& options) {
     Engine::World& world = *result.world;
     Engine::Render::RenderWorld::Install(world);
     world.AddSystem<Engine::Input::InputSystem>();
+    Engine::Physics::PhysicsWorld::Install(world);
     Engine::Tween::Install(world);
     Engine::Navigation::NavigationWorld::Install(world);
     Engine::Audio::AudioConfig audio;

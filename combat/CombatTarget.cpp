@@ -61,7 +61,8 @@ void CombatTargetsHolder::Unregister(CombatTarget* target) {
 int CombatTargetsHolder::GetCount(bool isAllyToPlayer) {
     int count = 0;
     for (const auto& r : List())
-        if (r->IsAlly() == isAllyToPlayer && !r->IsUnavailable()) ++count;
+        if (const CombatTarget* t = r.Get(); t && t->IsAlly() == isAllyToPlayer && !t->IsUnavailable())
+            ++count;
     return count;
 }
 
@@ -71,7 +72,7 @@ CombatTarget* CombatTargetsHolder::GetNearestTarget(const Engine::Vector3& curre
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const auto& r : List()) {
         CombatTarget* t = r.Get();
-        if (t->IsAlly() != isTargetAllyToPlayer || t->IsUnavailable()) continue;
+        if (!t || t->IsAlly() != isTargetAllyToPlayer || t->IsUnavailable()) continue;
         const Engine::Vector3 d = t->Position() - currentPosition;
         const float distance = glm::dot(d, d);
         if (distance < bestDistance) {

@@ -3,12 +3,13 @@
 //
 // A Ref<T> reads as absent (null) once its object has been destroyed; destruction is deferred to the end of
 // the frame, so an object asked to be destroyed still reads as present until then.
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
 
 namespace Engine {
+
+[[noreturn]] void AbsentReference();
 
 /// Shared flag that outlives its object: set to false the moment the object is destroyed.
 struct LifeToken {
@@ -45,9 +46,12 @@ public:
     Ref(const Ref<U>& other) : _ptr(other.Get()), _life(_ptr ? other.Life() : nullptr) {}
 
     T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
+    /// Dereferencing an absent reference is a programming error: it stops the program at once instead of
+    /// touching freed memory. Test with `if (ref)` or use Get() where the object may be gone.
     T* operator->() const {
         T* p = Get();
-        assert(p && "dereferencing an absent reference");
+        if (!p) [[unlikely]]
+            AbsentReference();
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -55,3 +55,30 @@ TEST_F(ArenaBattleTest, TheAgentsModeFillsTheArenaWithToiletsInstead) {
         if (arena->Root(i)->GetBehaviour<Toilet>()) ++toilets;
     EXPECT_EQ(toilets, 6u);
 }
+
+TEST_F(ArenaBattleTest, AKilledToiletBurstsIntoDebrisThatFliesApartAndClearsAway) {
+    RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
+    GameModeManager::Instance->SetAgentsGameMode();
+    GameModeManager::Instance->SetLevelName("Arena");
+    RunUntil([&] { return World().ActiveScene()->Name() == "Arena"; });
+    World().RunFrames(3);
+    Engine::Scene* arena = World().ActiveScene();
+    Toilet* toilet = nullptr;
+    for (size_t i = 0; i < arena->RootCount() && !toilet; ++i)
+        toilet = arena->Root(i)->GetBehaviour<Toilet>();
+    ASSERT_NE(toilet, nullptr);
+    const Engine::Vector3 at = toilet->GetTransform().Position();
+    toilet->Health()->Kill();
+    World().Frame();
+    Engine::GameObject* debris = arena->Find("ToiletDebris");
+    ASSERT_NE(debris, nullptr);
+    EXPECT_NE(arena->Find("ToiletExplosion"), nullptr);
+    Engine::Ref<Engine::GameObject> alive(debris);
+    World().RunFrames(30);
+    float spread = 0;
+    for (size_t i = 0; i < debris->ChildCount(); ++i)
+        spread = std::max(spread, glm::distance(debris->Child(i)->GetTransform().Position(), at));
+    EXPECT_GT(spread, 1.5f) << "the parts fly apart";
+    World().RunFrames(5 * 60);
+    EXPECT_FALSE(alive) << "the debris removes itself after 5 s";
+}

@@ -50,3 +50,15 @@ Engine::Routine PatrolStandIn::GetUpLater() {
     GetTransform().SetEulerAngles({0, GetTransform().EulerAngles().y, 0});
     if (HealthController* h = _health.Get()) h->Reset();
 }
+
+void PatrolStandIn::SetPatrolArea(Engine::GameObject* area) {
+    if (!area) return;
+    _waypoints.clear();
+    for (size_t i = 0; i < area->ChildCount(); ++i)
+        _waypoints.emplace_back(&area->Child(i)->GetTransform());
+    float best = 1e30f;
+    for (size_t i = 0; i < _waypoints.size(); ++i) {
+        const float d = glm::distance(_waypoints[i]->Position(), GetTransform().Position());
+        if (d < best) best = d, _next = i;
+    }
+}

@@ -3,17 +3,20 @@
 // the monsters, and gets back up a few seconds after it falls.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
+#include "npc/Spawners.h"
 
 #include <vector>
 
 class HealthController;
 
-class PatrolStandIn : public Engine::Behaviour {
+class PatrolStandIn : public Engine::Behaviour, public IPatrolAreaUser {
     ENGINE_BEHAVIOUR(PatrolStandIn, Engine::Behaviour)
 public:
     void OnStart() override;
     void OnFrame() override;
     bool IsDown() const { return _isDown; }
+    /// Patrols the children of `area` in order (its waypoints), starting from the nearest.
+    void SetPatrolArea(Engine::GameObject* area) override;
 
 private:
     void OnDeath();

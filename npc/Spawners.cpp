@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/World.h"
 #include "frame/MyUtility.h"
 #include "frame/pools/Pools.h"
 #include "npc/Nextbot.h"
@@ -24,6 +25,13 @@ ENGINE_REGISTER(ToiletsSpawner) {
         .Field("_spawnPoints", &ToiletsSpawner::_spawnPoints)
         .Field("_speedMultiply", &ToiletsSpawner::_speedMultiply);
     t.Method("SpawnRandom", &ToiletsSpawner::SpawnRandom);
+}
+ENGINE_REGISTER(AllySpawner) {
+    t.Field("_targetCount", &AllySpawner::_targetCount)
+        .Field("_allyTemplate", &AllySpawner::_allyTemplate)
+        .Field("_waypointArea", &AllySpawner::_waypointArea)
+        .Field("_spawnPoints", &AllySpawner::_spawnPoints);
+    t.Method("SpawnRandom", &AllySpawner::SpawnRandom);
 }
 ENGINE_REGISTER(SimpleNextbotSpawner) {
     t.Field("_spawnPoints", &SimpleNextbotSpawner::_spawnPoints)
@@ -115,6 +123,31 @@ void ToiletsSpawner::OnFrame() {
 
 void ToiletsSpawner::SpawnRandom() {
     SpawnOne<Toilet>(*this, PoolType::Toilet, _toiletInfos, _spawnPoints, _speedMultiply, _reportedEmpty);
+}
+
+int AllySpawner::CurrentCount() const {
+    return MyCombat::CombatTargetsHolder::GetCount(true) - 1;
+}
+
+void AllySpawner::OnFrame() {
+    const int missing = _targetCount - CurrentCount();
+    for (int i = 0; i < missing; ++i)
+        SpawnRandom();
+}
+
+void AllySpawner::SpawnRandom() {
+    if (_spawnPoints.empty() || !_allyTemplate) {
+        if (!_reportedEmpty)
+            Engine::Log::Error("AllySpawner \"{}\" has no spawn points or no ally template",
+                               GetGameObject().Path());
+        _reportedEmpty = true;
+        return;
+    }
+    Engine::Vector3 position;
+    if (!SpawnerPicks::RandomPoint(_spawnPoints, position)) position = GetTransform().Position();
+    Engine::GameObject* ally =
+        Engine::World::Current()->Instantiate(*_allyTemplate, position, Engine::Quaternion(1, 0, 0, 0));
+    if (auto* user = ally->GetBehaviour<IPatrolAreaUser>()) user->SetPatrolArea(_waypointArea.Get());
 }
 
 void SimpleNextbotSpawner::SpawnRandom(int count) {

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps a fixed number of opponents alive: every frame each active spawner tops its side up at once.
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
 #include <functional>
@@ -37,6 +39,29 @@ private:
     std::vector<ToiletInfo*> _toiletInfos;
     std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
     float _speedMultiply = 1;
+    bool _reportedEmpty = false;
+};
+
+/// Characters that take a patrol area from the spawner that made them.
+class IPatrolAreaUser {
+public:
+    virtual ~IPatrolAreaUser() = default;
+    virtual void SetPatrolArea(Engine::GameObject* area) = 0;
+};
+
+/// Keeps the player's allied characters topped up (the player's own participant not counted).
+class AllySpawner : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(AllySpawner, Engine::Behaviour)
+public:
+    int CurrentCount() const;
+    void OnFrame() override;
+    void SpawnRandom();
+
+private:
+    int _targetCount = 0;
+    Engine::Template* _allyTemplate = nullptr;
+    Engine::Ref<Engine::GameObject> _waypointArea;
+    std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
     bool _reportedEmpty = false;
 };
 

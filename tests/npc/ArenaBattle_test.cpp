@@ -22,11 +22,15 @@ TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 8) << "the spawner keeps eight monsters alive";
 
     Engine::Scene* arena = World().ActiveScene();
-    auto* standIn = arena->Find("StandInSurvivor")->GetBehaviour<HealthController>();
-    const float full = standIn->MaxHp;
+    EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(true), 3) << "two allies beside the player's own";
     World().RunFrames(20 * 60);
-    EXPECT_TRUE(standIn->Hp < full || standIn->GetBehaviour<PatrolStandIn>()->IsDown())
-        << "in 20 s the monsters reached the stand-in";
+    bool someoneHit = false;
+    for (size_t i = 0; i < arena->RootCount(); ++i)
+        if (auto* ally = arena->Root(i)->GetBehaviour<PatrolStandIn>()) {
+            auto* health = ally->GetBehaviour<HealthController>();
+            someoneHit = someoneHit || ally->IsDown() || health->Hp < health->MaxHp;
+        }
+    EXPECT_TRUE(someoneHit) << "in 20 s the monsters reached the player's side";
 
     // Kill every monster: the spawner replaces them at once while the bodies fall.
     std::vector<Nextbot*> monsters;

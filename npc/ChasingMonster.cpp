@@ -7,6 +7,7 @@
 #include "combat/HealthController.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/navigation/behaviours/NavMeshAgent.h"
+#include "engine/physics/behaviours/Collider.h"
 #include "frame/events/EventInfo.h"
 #include "frame/pools/Pools.h"
 
@@ -100,6 +101,16 @@ PoolEntry* ChasingMonster::GetPoolEntry() {
     return _poolEntry.Get();
 }
 
+Engine::Physics::Collider* ChasingMonster::MainCollider() {
+    if (!_mainCollider)
+        _mainCollider = GetGameObject().GetBehaviourInChildren<Engine::Physics::Collider>(false);
+    return _mainCollider.Get();
+}
+
+void ChasingMonster::EnableMainCollider(bool enable) {
+    if (Engine::Physics::Collider* c = MainCollider()) c->SetEnabled(enable);
+}
+
 void ChasingMonster::OnStart() {
     if (HealthController* h = Health()) h->DeathEvent.Subscribe<&ChasingMonster::OnDeath>(this);
     SwitchToIdle();
@@ -114,11 +125,13 @@ void ChasingMonster::InitCommon(const Engine::Vector3& startPosition, const Audi
         m->Warp(startPosition);
         m->SetSpeed(speed);
     }
+    EnableMainCollider(true);
     Revive();
 }
 
-void ChasingMonster::StopVoice() {
+void ChasingMonster::BeginDeath() {
     if (auto* voice = _audioPlayer.Get()) voice->Stop();
+    EnableMainCollider(false);
 }
 
 void ChasingMonster::SendDeath() {

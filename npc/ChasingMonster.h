@@ -16,6 +16,9 @@ class EventInfo;
 namespace Engine::Navigation {
 class NavMeshAgent;
 }
+namespace Engine::Physics {
+class Collider;
+}
 
 class NextbotAttack : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(NextbotAttack, Engine::Behaviour)
@@ -66,6 +69,8 @@ public:
     NextbotMovement* Movement();
     HealthController* Health();
     ::PoolEntry* GetPoolEntry();
+    /// The first collider on the monster or below it: what hits land on.
+    Engine::Physics::Collider* MainCollider();
 
     /// First start: listen to the health's death, go idle, start with 100 health.
     void OnStart() override;
@@ -85,7 +90,9 @@ public:
 protected:
     /// Init steps shared by both: voice, health from the kind, placement and speed, then Revive.
     void InitCommon(const Engine::Vector3& startPosition, const AudioClipSO* sound, int maxHp, float speed);
-    void StopVoice();
+    /// The first death steps: the voice stops and the main collider turns off.
+    void BeginDeath();
+    void EnableMainCollider(bool enable);
     void SendDeath();
 
     Engine::Ref<AudioPlayer3D> _audioPlayer;
@@ -98,6 +105,7 @@ private:
     Engine::Ref<NextbotMovement> _movement;
     Engine::Ref<HealthController> _health;
     Engine::Ref<::PoolEntry> _poolEntry;
+    Engine::Ref<Engine::Physics::Collider> _mainCollider;
 };
 
 namespace MonsterStates {

@@ -49,7 +49,7 @@ void Nextbot::Revive() {
 }
 
 void Nextbot::OnDeath() {
-    StopVoice();
+    BeginDeath();
     SwitchToDead();
     DoDeathAnimation();
     SendDeath();

@@ -46,7 +46,7 @@ void Toilet::Revive() {
 }
 
 void Toilet::OnDeath() {
-    StopVoice();
+    BeginDeath();
     SwitchToDead();
     SendDeath();
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(killAudioClip);

@@ -2,6 +2,7 @@
 // their way round the obstacles to the player's side and hit it.
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
+#include "engine/physics/behaviours/Collider.h"
 #include "frame/GameModeManager.h"
 #include "npc/Nextbot.h"
 #include "npc/PatrolStandIn.h"

@@ -8,6 +8,8 @@
 #include "frame/events/EventInfo.h"
 #include "ui/widgets/TextBlock.h"
 
+#include <algorithm>
+
 using namespace GameTest;
 using MyEventSystem::EventInfo;
 using MyEventSystem::EventManager;
@@ -46,6 +48,18 @@ TEST_F(NotificationTest, ATextEventShowsWhilePausedAndHidesAndFadesOnRealTime) {
     EXPECT_NEAR(text->color.a, 0.0f, 1e-4f);
 }
 
+TEST_F(NotificationTest, ASecondEventRestartsTheShowTime) {
+    EventManager::SendEvent(notice, std::string("first"));
+    RunSeconds(1.5f);
+    EventManager::SendEvent(notice, std::string("second"));
+    EXPECT_FLOAT_EQ(text->color.a, 1.0f) << "a new show starts opaque";
+    RunSeconds(1.5f);
+    EXPECT_TRUE(line->ActiveSelf()) << "the first show's time is over, the second's is not";
+    EXPECT_EQ(text->text, "second");
+    RunSeconds(0.6f);
+    EXPECT_FALSE(line->ActiveSelf());
+}
+
 TEST_F(NotificationTest, ANonTextPayloadLogsOneErrorAndShowsNothing) {
     struct Case {
         std::any payload;
@@ -71,4 +85,42 @@ TEST_F(NotificationTest, DisablingTheNotificationHidesItsLine) {
     ASSERT_TRUE(line->ActiveSelf());
     Get<GameEventNotificationUI>("Hud")->SetEnabled(false);
     EXPECT_FALSE(line->ActiveSelf());
+}
+
+class NotificationOnScreenTest : public WidgetFixture {
+protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        Load(R"({"objects": [{"name": "Canvas", "behaviours": [
+            {"type": "Engine::UI::Canvas", "scaling": "FixedScale", "fixedScale": 1}], "children": [
+            {"name": "Hud", "behaviours": [{"type": "GameEventNotificationUI", "_textBlock": "line",
+                "_showTime": 2, "_isBlink": true}], "children": [
+                {"id": "line", "name": "Line", "active": false, "behaviours": [
+                    {"type": "Engine::UI::RectTransform", "sizeDelta": [380, 80]},
+                    {"type": "Engine::UI::Text", "text": "", "fontSize": 40, "color": [1, 1, 1, 1]},
+                    {"type": "TextBlock", "_text": "line"}]}]}]}]})");
+        note = Get<GameEventNotificationUI>("Canvas/Hud");
+    }
+    // The brightest pixel of the frame (the text is white on black).
+    float Brightest() {
+        const Engine::UI::RasterImage image = _ui->Rasterize();
+        float best = 0;
+        for (const auto& p : image.pixels)
+            best = std::max(best, p.g);
+        return best;
+    }
+    GameEventNotificationUI* note = nullptr;
+};
+
+TEST_F(NotificationOnScreenTest, TheLineIsDrawnThenFadesOnScreenWhilePausedThenGoes) {
+    Engine::Time::SetTimeScale(0);
+    note->HandleGameEvent(std::string("Wave 2"));
+    _world->Frame();
+    EXPECT_GT(Brightest(), 0.9f);
+    RunSeconds(1.5f);  // fade half-way: alpha near 0.25
+    const float mid = Brightest();
+    EXPECT_GT(mid, 0.1f);
+    EXPECT_LT(mid, 0.4f);
+    RunSeconds(0.6f);
+    EXPECT_EQ(Brightest(), 0.0f);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+// A subclass that overrides one Show keeps the others visible with `using SimpleBlockUI::Show;`.
 class SimpleBlockUI : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(SimpleBlockUI, Engine::Behaviour)
 public:

@@ -177,6 +177,53 @@ TEST_F(TouchTest, DisablingAHeldStickWritesZeroAndDropsItsAxes) {
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "the old finger is forgotten");
 }
 
+TEST_F(TouchTest, TheKnobIsDrawnWhereTheFingerHoldsIt) {
+    TouchJoystick* stick = AddJoystick();
+    stick->GetBehaviour<UI::Image>()->color = {0, 0, 1, 1};
+    stick->knob->GetBehaviour<UI::Image>()->color = {1, 0, 0, 1};
+    const Color red{1, 0, 0, 1};
+    // The 80 x 80 knob starts centred on the base (screen 160..240 both ways).
+    world.Frame();
+    EXPECT_EQ(ui.Rasterize().CountNear(red, UI::Rect{160, 840, 80, 80}), 80 * 80);
+    Pointers().PointerDown(0, Screen({200, 200}));
+    Pointers().PointerMove(0, Screen({260, 200}));
+    world.Frame();
+    UI::RasterImage moved = ui.Rasterize();
+    EXPECT_EQ(moved.CountNear(red, UI::Rect{220, 840, 80, 80}), 80 * 80) << "60 to the right";
+    EXPECT_EQ(moved.CountNear(red), 80 * 80) << "and nowhere else";
+    Pointers().PointerUp(0, Screen({260, 200}));
+    world.Frame();
+    EXPECT_EQ(ui.Rasterize().CountNear(red, UI::Rect{160, 840, 80, 80}), 80 * 80) << "home again";
+}
+
+TEST_F(TouchTest, AScaledCanvasGivesTheSameValueForTheSameShareOfTheStick) {
+    canvas->fixedScale = 2;  // the stick spans 400 pixels, its centre at screen (400, 1080 - 400)
+    TouchJoystick* stick = AddJoystick();
+    stick->deadZone = 0;
+    Pointers().PointerDown(0, {400, 1080 - 400});
+    Pointers().PointerMove(0, {400 + 100, 1080 - 400});  // 100 pixels = 50 units = half the radius
+    world.RunFrames(2);
+    ExpectNear(Read("<Touch>/leftStick"), {0.5f, 0}, "half");
+}
+
+TEST_F(TouchTest, ACancelledTouchLetsGoOfTheStickAndTheButton) {
+    TouchJoystick* stick = AddJoystick();
+    stick->deadZone = 0;
+    AddButton({1600, 100}, {200, 200}, "<Touch>/fire", Key::F);
+    Pointers().PointerDown(0, Screen({200, 200}));
+    Pointers().PointerMove(0, Screen({300, 200}));
+    Pointers().PointerDown(1, Screen({1700, 200}));
+    world.RunFrames(2);
+    ASSERT_EQ(Read("<Touch>/leftStick"), Vector2(1, 0));
+    ASSERT_TRUE(TouchControls::KeyHeld(Key::F));
+    Pointers().PointerCancel(0);
+    Pointers().PointerCancel(1);
+    world.RunFrames(2);
+    ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "cancelled");
+    EXPECT_TRUE(TouchControls::KeyWentUp(Key::F));
+    EXPECT_EQ(Read("<Touch>/fire").x, 0.0f);
+}
+
 TEST_F(TouchTest, ABadControlPathLogsOnceAndTheStickStillWorksByName) {
     Log::Capture captured;
     TouchJoystick* stick = AddJoystick();

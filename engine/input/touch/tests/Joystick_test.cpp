@@ -13,6 +13,7 @@ TEST_F(TouchTest, AStickDraggedByAFingerOrTheMouseReachesItsControlInTheNextFram
     TouchJoystick* stick = AddJoystick();
     stick->deadZone = 0;
     UI::RectTransform* knob = stick->knob.Get();
+    ASSERT_NE(knob, nullptr);
     const Vector2 home = knob->AnchoredPosition();
     for (const PointerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +46,9 @@ TEST_F(TouchTest, DraggingPastTheRadiusHoldsTheKnobOnTheRim) {
     Pointers().PointerMove(0, Screen({200 - 300, 200 - 400}));  // 500 away, direction (-0.6, -0.8)
     world.RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {-0.6f, -0.8f}, "value length 1");
-    ExpectNear(stick->knob->AnchoredPosition(), Vector2{-60, -80}, "knob at radius 100");
+    UI::RectTransform* knob = stick->knob.Get();
+    ASSERT_NE(knob, nullptr);
+    ExpectNear(knob->AnchoredPosition(), Vector2{-60, -80}, "knob at radius 100");
 }
 
 struct ShapeCase {
@@ -179,8 +182,13 @@ TEST_F(TouchTest, DisablingAHeldStickWritesZeroAndDropsItsAxes) {
 
 TEST_F(TouchTest, TheKnobIsDrawnWhereTheFingerHoldsIt) {
     TouchJoystick* stick = AddJoystick();
-    stick->GetBehaviour<UI::Image>()->color = {0, 0, 1, 1};
-    stick->knob->GetBehaviour<UI::Image>()->color = {1, 0, 0, 1};
+    auto* baseImage = stick->GetBehaviour<UI::Image>();
+    UI::RectTransform* knob = stick->knob.Get();
+    ASSERT_TRUE(baseImage && knob);
+    auto* knobImage = knob->GetBehaviour<UI::Image>();
+    ASSERT_NE(knobImage, nullptr);
+    baseImage->color = {0, 0, 1, 1};
+    knobImage->color = {1, 0, 0, 1};
     const Color red{1, 0, 0, 1};
     // The 80 x 80 knob starts centred on the base (screen 160..240 both ways).
     world.Frame();

@@ -41,28 +41,28 @@ void CombatTarget::Unregister() {
     CombatTargetsHolder::Unregister(this);
 }
 
-std::vector<Engine::Ref<CombatTarget>>& CombatTargetsHolder::List() {
-    static std::vector<Engine::Ref<CombatTarget>> targets;
-    // Targets unregister when disabled; anything destroyed without that (a world torn down) is dropped here.
-    std::erase_if(targets, [](const auto& r) { return !r; });
-    return targets;
+std::vector<Engine::Ref<CombatTarget>>& CombatTargetsHolder::List(bool ally) {
+    static std::vector<Engine::Ref<CombatTarget>> allies, enemies;
+    return ally ? allies : enemies;
 }
 
 void CombatTargetsHolder::Register(CombatTarget* target) {
-    auto& list = List();
+    auto& list = List(target->IsAlly());
+    // Targets unregister when disabled; anything destroyed without that (a world torn down) is dropped here.
+    std::erase_if(list, [](const auto& r) { return !r; });
     if (std::none_of(list.begin(), list.end(), [&](const auto& r) { return r.Get() == target; }))
         list.emplace_back(target);
 }
 
 void CombatTargetsHolder::Unregister(CombatTarget* target) {
-    std::erase_if(List(), [&](const auto& r) { return r.Get() == target; });
+    for (bool side : {true, false})
+        std::erase_if(List(side), [&](const auto& r) { return !r || r.Get() == target; });
 }
 
 int CombatTargetsHolder::GetCount(bool isAllyToPlayer) {
     int count = 0;
-    for (const auto& r : List())
-        if (const CombatTarget* t = r.Get(); t && t->IsAlly() == isAllyToPlayer && !t->IsUnavailable())
-            ++count;
+    for (const auto& r : List(isAllyToPlayer))
+        if (const CombatTarget* t = r.Get(); t && !t->IsUnavailable()) ++count;
     return count;
 }
 
@@ -70,9 +70,9 @@ CombatTarget* CombatTargetsHolder::GetNearestTarget(const Engine::Vector3& curre
                                                     bool isTargetAllyToPlayer) {
     CombatTarget* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (const auto& r : List()) {
+    for (const auto& r : List(isTargetAllyToPlayer)) {
         CombatTarget* t = r.Get();
-        if (!t || t->IsAlly() != isTargetAllyToPlayer || t->IsUnavailable()) continue;
+        if (!t || t->IsUnavailable()) continue;
         const Engine::Vector3 d = t->Position() - currentPosition;
         const float distance = glm::dot(d, d);
         if (distance < bestDistance) {
@@ -84,7 +84,11 @@ CombatTarget* CombatTargetsHolder::GetNearestTarget(const Engine::Vector3& curre
 }
 
 size_t CombatTargetsHolder::RegisteredCount() {
-    return List().size();
+    size_t n = 0;
+    for (bool side : {true, false})
+        for (const auto& r : List(side))
+            n += r ? 1 : 0;
+    return n;
 }
 
 }  // namespace MyCombat

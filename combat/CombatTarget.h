@@ -54,7 +54,8 @@ public:
     static size_t RegisteredCount();
 
 private:
-    static std::vector<Engine::Ref<CombatTarget>>& List();
+    // One list per side, each in registration order: queries only walk the side they ask about.
+    static std::vector<Engine::Ref<CombatTarget>>& List(bool ally);
 };
 
 }  // namespace MyCombat

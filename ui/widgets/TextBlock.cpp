@@ -1,5 +1,7 @@
 #include "ui/widgets/TextBlock.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/ui/Text.h"
@@ -22,8 +24,9 @@ void TextBlock::Init() {
 
 void TextBlock::SetText(std::string_view text) {
     std::string shown(text);
-    if (!_prefixLocKey.empty()) shown = LocalizationManager::GetText(_prefixLocKey) + " " + shown;
-    if (!_postfixLocKey.empty()) shown += " " + LocalizationManager::GetText(_postfixLocKey);
+    if (!_prefixLocKey.empty())
+        shown = fmt::format("{} {}", LocalizationManager::GetText(_prefixLocKey), shown);
+    if (!_postfixLocKey.empty()) shown.append(" ").append(LocalizationManager::GetText(_postfixLocKey));
     if (Engine::UI::Text* field = _text.Get()) field->SetText(std::move(shown));
 }
 

@@ -1,5 +1,6 @@
 #include "npc/PatrolStandIn.h"
 
+#include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
@@ -9,7 +10,10 @@
 ENGINE_REGISTER(PatrolStandIn) {
     t.Field("_waypoints", &PatrolStandIn::_waypoints)
         .Field("_speed", &PatrolStandIn::_speed)
-        .Field("_getUpDelay", &PatrolStandIn::_getUpDelay);
+        .Field("_getUpDelay", &PatrolStandIn::_getUpDelay)
+        .Field("_shotDamage", &PatrolStandIn::_shotDamage)
+        .Field("_shotInterval", &PatrolStandIn::_shotInterval)
+        .Field("_shotRange", &PatrolStandIn::_shotRange);
 }
 
 void PatrolStandIn::OnStart() {
@@ -18,7 +22,12 @@ void PatrolStandIn::OnStart() {
 }
 
 void PatrolStandIn::OnFrame() {
-    if (_isDown || _waypoints.empty()) return;
+    if (_isDown) return;
+    if (_shotDamage > 0 && (_shotTimer -= Engine::Time::DeltaTime()) <= 0) {
+        _shotTimer = _shotInterval;
+        FireAtNearest();
+    }
+    if (_waypoints.empty()) return;
     const Engine::Transform* target = _waypoints[_next % _waypoints.size()].Get();
     if (!target) {
         _next = (_next + 1) % _waypoints.size();
@@ -36,6 +45,13 @@ void PatrolStandIn::OnFrame() {
     }
     self.SetPosition(self.Position() + to / distance * step);
     self.SetRotation(Engine::Math::LookRotation(to));
+}
+
+void PatrolStandIn::FireAtNearest() {
+    MyCombat::CombatTarget* enemy =
+        MyCombat::CombatTargetsHolder::GetNearestTarget(GetTransform().Position(), false);
+    if (!enemy || glm::distance(enemy->Position(), GetTransform().Position()) > _shotRange) return;
+    if (DamageHandler* handler = enemy->GetDamageHandler()) handler->TakeDamage(_shotDamage);
 }
 
 void PatrolStandIn::OnDeath() {

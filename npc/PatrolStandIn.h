@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the player's side until the player bodies exist: walks a patrol path, is chased and hit by
-// the monsters, and gets back up a few seconds after it falls.
+// the monsters, fires at the nearest one in range now and then, and gets back up a few seconds after it
+// falls.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "npc/Spawners.h"
@@ -20,11 +21,16 @@ public:
 
 private:
     void OnDeath();
+    void FireAtNearest();
     Engine::Routine GetUpLater();
 
     std::vector<Engine::Ref<Engine::Transform>> _waypoints;
     float _speed = 4;
     float _getUpDelay = 3;
+    float _shotDamage = 0;  // 0: never fires
+    float _shotInterval = 1;
+    float _shotRange = 12;
+    float _shotTimer = 0;
     Engine::Ref<HealthController> _health;
     size_t _next = 0;
     bool _isDown = false;

@@ -1,5 +1,5 @@
-// A headless battle of a minute: fifty monsters chase and hit the player's side while the spawner keeps their
-// number; killed ones are replaced at once and go back to their pool, so the number of objects stays bounded.
+// A headless battle of a minute that plays itself: fifty monsters chase and hit the player's side, which
+// fires back; the spawner keeps their number, the killed go back to their pool, and the objects stay bounded.
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
 #include "engine/core/Log.h"
@@ -38,18 +38,15 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
         return out;
     };
     size_t mostObjects = 0;
-    int shortFrames = 0;
+    int unreplaced = 0;
     float alliesHit = 0;
     for (int frame = 0; frame < 60 * 60; ++frame) {
+        const int deathsBefore = deaths;
         World().Frame();
-        if (frame > 2 && MyCombat::CombatTargetsHolder::GetCount(false) != 50) ++shortFrames;
-        if (frame % 30 == 0) {  // the player's side lands a killing shot twice a second
-            for (Nextbot* n : monsters())
-                if (n->GetGameObject().ActiveSelf() && !n->Health()->IsDeath) {
-                    n->Health()->TakeDamage(1000);
-                    break;
-                }
-        }
+        // Every monster that died before this frame has been replaced: only this frame's deaths may be
+        // missing.
+        if (frame > 2 && MyCombat::CombatTargetsHolder::GetCount(false) + (deaths - deathsBefore) < 50)
+            ++unreplaced;
         mostObjects = std::max(mostObjects, monsters().size());
     }
     for (size_t i = 0; i < arena->RootCount(); ++i)
@@ -59,8 +56,8 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
     Engine::Log::Info(
         "Battle run: {} deaths, every one replaced; at most {} monster objects; allies hit for {}", deaths,
         mostObjects, alliesHit);
-    EXPECT_EQ(deaths, 120);
-    EXPECT_EQ(shortFrames, 0) << "a kill made after a frame is replaced within the next one";
+    EXPECT_GE(deaths, 20) << "the player's side shoots monsters down";
+    EXPECT_EQ(unreplaced, 0) << "every death is replaced by the next frame";
     EXPECT_LE(mostObjects, 50u + 16u)
         << "the living fifty plus at most a pool's worth of falling or stored bodies";
     EXPECT_GT(alliesHit, 0) << "the monsters reached and hit the player's side";

@@ -42,7 +42,7 @@ Booted Boot(const BootOptions& options) {
     // tweens, navigation and audio.
     Engine::World& world = *result.world;
     Engine::Render::RenderWorld::Install(world);
-    world.AddSystem<Engine::Input::InputSystem>();
+    world.AddSystem<Engine::Input::InputSystem>().Load("input/player.json");
     Engine::Physics::PhysicsWorld::Install(world);
     Engine::Tween::Install(world);
     Engine::Navigation::NavigationWorld::Install(world);

@@ -12,19 +12,17 @@
 
 #include <random>
 
+ENGINE_REGISTER(MonsterSpawner) {
+    t.Field("_targetCount", &MonsterSpawner::_targetCount)
+        .Field("_spawnPoints", &MonsterSpawner::_spawnPoints)
+        .Field("_speedMultiply", &MonsterSpawner::_speedMultiply);
+    t.Method("SpawnRandom", &MonsterSpawner::SpawnRandom);
+}
 ENGINE_REGISTER(NextbotSpawner) {
-    t.Field("_targetCount", &NextbotSpawner::_targetCount)
-        .Field("_nextbotInfos", &NextbotSpawner::_nextbotInfos)
-        .Field("_spawnPoints", &NextbotSpawner::_spawnPoints)
-        .Field("_speedMultiply", &NextbotSpawner::_speedMultiply);
-    t.Method("SpawnRandom", &NextbotSpawner::SpawnRandom);
+    t.Field("_nextbotInfos", &NextbotSpawner::_nextbotInfos);
 }
 ENGINE_REGISTER(ToiletsSpawner) {
-    t.Field("_targetCount", &ToiletsSpawner::_targetCount)
-        .Field("_toiletInfos", &ToiletsSpawner::_toiletInfos)
-        .Field("_spawnPoints", &ToiletsSpawner::_spawnPoints)
-        .Field("_speedMultiply", &ToiletsSpawner::_speedMultiply);
-    t.Method("SpawnRandom", &ToiletsSpawner::SpawnRandom);
+    t.Field("_toiletInfos", &ToiletsSpawner::_toiletInfos);
 }
 ENGINE_REGISTER(AllySpawner) {
     t.Field("_targetCount", &AllySpawner::_targetCount)
@@ -97,11 +95,11 @@ bool SpawnerPicks::RandomPoint(const std::vector<Engine::Ref<Engine::Transform>>
     return true;
 }
 
-int NextbotSpawner::CurrentCount() const {
+int MonsterSpawner::CurrentCount() const {
     return MyCombat::CombatTargetsHolder::GetCount(false);
 }
 
-void NextbotSpawner::OnFrame() {
+void MonsterSpawner::OnFrame() {
     const int missing = _targetCount - CurrentCount();
     for (int i = 0; i < missing; ++i)
         SpawnRandom();
@@ -109,16 +107,6 @@ void NextbotSpawner::OnFrame() {
 
 void NextbotSpawner::SpawnRandom() {
     SpawnOne<Nextbot>(*this, PoolType::Nextbot, _nextbotInfos, _spawnPoints, _speedMultiply, _reportedEmpty);
-}
-
-int ToiletsSpawner::CurrentCount() const {
-    return MyCombat::CombatTargetsHolder::GetCount(false);
-}
-
-void ToiletsSpawner::OnFrame() {
-    const int missing = _targetCount - CurrentCount();
-    for (int i = 0; i < missing; ++i)
-        SpawnRandom();
 }
 
 void ToiletsSpawner::SpawnRandom() {

@@ -11,35 +11,38 @@
 class NextbotInfo;
 class ToiletInfo;
 
-class NextbotSpawner : public Engine::Behaviour {
-    ENGINE_BEHAVIOUR(NextbotSpawner, Engine::Behaviour)
+/// What the two monster spawners share: a target count of living opponents, spawn points and a speed factor.
+class MonsterSpawner : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(MonsterSpawner, Engine::Behaviour)
 public:
-    /// Every living, non-invulnerable participant that is not allied to the player.
+    /// Every living, non-invulnerable participant that is not allied to the player, whatever its kind.
     int CurrentCount() const;
     void OnFrame() override;
-    void SpawnRandom();
+    virtual void SpawnRandom() = 0;
 
-private:
+protected:
     int _targetCount = 0;
-    std::vector<NextbotInfo*> _nextbotInfos;
     std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
     float _speedMultiply = 1;
     bool _reportedEmpty = false;
 };
 
-class ToiletsSpawner : public Engine::Behaviour {
-    ENGINE_BEHAVIOUR(ToiletsSpawner, Engine::Behaviour)
+class NextbotSpawner : public MonsterSpawner {
+    ENGINE_BEHAVIOUR(NextbotSpawner, MonsterSpawner)
 public:
-    int CurrentCount() const;
-    void OnFrame() override;
-    void SpawnRandom();
+    void SpawnRandom() override;
 
 private:
-    int _targetCount = 0;
+    std::vector<NextbotInfo*> _nextbotInfos;
+};
+
+class ToiletsSpawner : public MonsterSpawner {
+    ENGINE_BEHAVIOUR(ToiletsSpawner, MonsterSpawner)
+public:
+    void SpawnRandom() override;
+
+private:
     std::vector<ToiletInfo*> _toiletInfos;
-    std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
-    float _speedMultiply = 1;
-    bool _reportedEmpty = false;
 };
 
 /// Characters that take a patrol area from the spawner that made them.

@@ -33,7 +33,13 @@ TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
         }
     EXPECT_TRUE(someoneHit) << "in 20 s the monsters reached the player's side";
 
-    // Kill every monster: the spawner replaces them at once while the bodies fall.
+    // Kill every monster: the spawner replaces them at once while the bodies fall. The allies stand down
+    // first, so no shot of theirs lands in the frame that is counted.
+    std::vector<Engine::GameObject*> allies;
+    for (size_t i = 0; i < arena->RootCount(); ++i)
+        if (arena->Root(i)->GetBehaviour<PatrolStandIn>()) allies.push_back(arena->Root(i));
+    for (Engine::GameObject* a : allies)
+        a->SetActive(false);
     std::vector<Nextbot*> monsters;
     for (size_t i = 0; i < arena->RootCount(); ++i)
         if (auto* n = arena->Root(i)->GetBehaviour<Nextbot>(); n && arena->Root(i)->ActiveSelf())

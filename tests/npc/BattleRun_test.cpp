@@ -47,7 +47,12 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
         // missing.
         if (frame > 2 && MyCombat::CombatTargetsHolder::GetCount(false) + (deaths - deathsBefore) < 50)
             ++unreplaced;
-        mostObjects = std::max(mostObjects, monsters().size());
+        // Bodies still falling are on their way back to the pool; the rest are the living and the stored.
+        size_t falling = 0;
+        const auto all = monsters();
+        for (Nextbot* n : all)
+            falling += n->GetGameObject().ActiveSelf() && n->Health()->IsDeath ? 1 : 0;
+        mostObjects = std::max(mostObjects, all.size() - falling);
     }
     for (size_t i = 0; i < arena->RootCount(); ++i)
         if (auto* ally = arena->Root(i)->GetBehaviour<HealthController>();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <span>
 #include <string>
@@ -75,6 +76,11 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& Path() const { return _path; }
+    void Write(const std::string& relative, const std::string& text) const {
+        const auto file = _path / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
 
 private:
     static int NextId() {

@@ -46,7 +46,7 @@ protected:
         return scene;
     }
 
-    ScratchDir dir{"audio-behaviours"};
+    TempDir dir{"audio-behaviours"};
     std::unique_ptr<World> world;
 };
 

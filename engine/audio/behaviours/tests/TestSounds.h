@@ -1,6 +1,8 @@
 #pragma once
 // Sound files and measurements for tests of the scene-level audio: writes small 16-bit WAV tones into a
 // folder, measures rendered stereo.
+#include "engine/audio/tests/AudioTestUtil.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -54,41 +56,7 @@ inline void WriteToneWav(const std::filesystem::path& file, float frequency, flo
 
 /// RMS of one channel (0 left, 1 right) of interleaved stereo.
 inline float ChannelRms(std::span<const float> stereo, int channel) {
-    double sum = 0;
-    size_t n = 0;
-    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2, ++n)
-        sum += static_cast<double>(stereo[i]) * stereo[i];
-    return n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n))) : 0.0f;
+    return Rms(Channel(stereo, channel));
 }
-
-/// A fresh folder under the system temp dir, removed again with the object.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& name)
-        : _path(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(NextId()))) {
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    static int NextId() {
-        static std::atomic<int> next{0};
-        return next++;
-    }
-    std::filesystem::path _path;
-};
 
 }  // namespace Engine::Audio::Test

@@ -5,6 +5,10 @@
 #include "engine/core/ReflectImpl.h"
 #include "frame/PlayerData.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 ENGINE_REGISTER(ExpManager) {
     t.Field("expPerEnemy", &ExpManager::expPerEnemy).Field("levelUpAudioClip", &ExpManager::levelUpAudioClip);
     t.Method("HandleNextbotKilledEvent", &ExpManager::HandleNextbotKilledEvent)
@@ -24,10 +28,13 @@ void ExpManager::HandleHumanKilledByPlayerNextbot(std::any) {
 }
 
 void ExpManager::HandleExpChanged() {
-    PlayerData::SetExperience(PlayerData::Experience() + expPerEnemy);
+    // Saturating, so that a stored experience near the integer maximum never wraps round to a negative one.
+    const int64_t sum = int64_t{PlayerData::Experience()} + expPerEnemy;
+    PlayerData::SetExperience(static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
     if (onExpChanged.HasSubscribers()) onExpChanged.Raise();
 }
 
 void ExpManager::LevelUp() {
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(levelUpAudioClip);
     LevelUpEvent.Raise();
 }

@@ -13,7 +13,7 @@ public:
     int expPerEnemy = 100;
     /// A plain multicast field the experience indicator adds itself to.
     Engine::Event<> onExpChanged;
-    /// Raised on every level-up, after the level-up sound started.
+    /// Raised on every level change, after the level-up sound was asked for.
     Engine::Event<> LevelUpEvent;
     AudioClipSO* levelUpAudioClip = nullptr;
 
@@ -21,5 +21,6 @@ public:
     void HandleNextbotKilledEvent(std::any payload);
     void HandleHumanKilledByPlayerNextbot(std::any payload);
     void HandleExpChanged();
+    /// Plays the level-up sound through the audio manager, when there is one.
     void LevelUp();
 };

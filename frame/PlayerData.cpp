@@ -1,9 +1,12 @@
 #include "frame/PlayerData.h"
 
+#include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Settings = Engine::Settings;
 
@@ -111,9 +114,13 @@ void PlayerData::SetLastCompleteStoryLevel(int value) {
 }
 
 int PlayerData::CurrentLevelExp() {
-    // Integer product, to float, times 0.2f, rounded to nearest with ties to even.
-    const float scaled = static_cast<float>(_levelsExpBase * ExpLevel()) * 0.2f;
-    return _levelsExpBase + static_cast<int>(std::nearbyint(scaled));
+    // Integer product, to float, times 0.2f, rounded to nearest with ties to even. The product is taken in
+    // 64 bits so that a level past two million still has its requirement; one past the integer range reads
+    // as the largest integer.
+    const int64_t product = int64_t{_levelsExpBase} * ExpLevel();
+    const float scaled = static_cast<float>(product) * 0.2f;
+    const double need = _levelsExpBase + static_cast<double>(std::nearbyint(scaled));
+    return static_cast<int>(std::clamp(need, double{INT_MIN}, double{INT_MAX}));
 }
 
 float PlayerData::LevelProgress() {
@@ -121,9 +128,20 @@ float PlayerData::LevelProgress() {
 }
 
 void PlayerData::CheckLevelUp(int exp) {
+    // Every whole level comes off against the requirement of the level held now, because the level is
+    // raised only once they all have. Taken in one step rather than one nested check per level, so that a
+    // huge stored experience costs two writes and no deep calls.
     const int need = CurrentLevelExp();
-    if (exp - need >= 0) {
-        SetExperience(exp - need);  // checks again against the same need: the level is not raised yet
-        SetExpLevel(ExpLevel() + 1);
+    if (need <= 0) {
+        Engine::Log::Error(
+            "PlayerData: the stored level {} requires no experience; {} experience is not "
+            "counted as levels",
+            ExpLevel(), exp);
+        return;
     }
+    if (exp < need) return;
+    const int levels = exp / need;
+    WriteInt("Experience", exp - levels * need);
+    ExpChangedEvent.Raise();
+    SetExpLevel(static_cast<int>(std::min<int64_t>(int64_t{ExpLevel()} + levels, INT_MAX)));
 }

@@ -42,9 +42,11 @@ public:
     static int LastCompleteStoryLevel();
     static void SetLastCompleteStoryLevel(int value);
 
-    /// Experience needed to leave the current level: 1000 + 200 x level.
+    /// Experience needed to leave the current level: 1000 + 200 x level (at most the largest integer).
     static int CurrentLevelExp();
     /// Experience / CurrentLevelExp.
     static float LevelProgress();
+    /// At `exp` of CurrentLevelExp or more: stores the remainder after as many whole levels as fit, all
+    /// against the current requirement, raises ExpChangedEvent, then raises the level by that many.
     static void CheckLevelUp(int exp);
 };

@@ -5,7 +5,10 @@
 #include "audio/SimpleAudio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "frame/ExpManager.h"
+#include "frame/PlayerData.h"
 
 using namespace GameTest;
 
@@ -14,6 +17,7 @@ namespace {
 using SimpleAudioTest = AudioFixture;
 using ButtonAudioTest = AudioFixture;
 using AudioPlayer3DTest = AudioFixture;
+using LevelUpSoundTest = AudioFixture;
 
 std::string SimpleAudioObject(const char* sound, bool ignoreDisable) {
     return std::string(R"({"name": "Siren", "active": false, "behaviours": [{"type": "SimpleAudio",
@@ -140,4 +144,20 @@ TEST_F(AudioPlayer3DTest, MissingSoundOrSourceIsReported) {
     map->Find("NoSource")->GetBehaviour<AudioPlayer3D>()->Play();
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "AudioPlayer3D \"Mute\" has no sound to play"));
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "AudioPlayer3D \"NoSource\" has no AudioSource"));
+}
+
+TEST_F(LevelUpSoundTest, AKillThatRaisesTheLevelPlaysTheLevelUpSoundAndOthersDoNot) {
+    LoadMap(
+        R"({"name": "Exp", "behaviours": [{"type": "ExpManager", "levelUpAudioClip": "audio/Long.asset.json"}]})");
+    auto* exp = map->Find("Exp")->GetBehaviour<ExpManager>();
+    _world->Frame();  // starts: listens for level changes
+    Engine::Settings::SetInt("Experience", 850);
+    exp->HandleNextbotKilledEvent({});
+    EXPECT_EQ(manager->PlayersCount(Sound("Long")), 0) << "950 of 1000: no level yet";
+    EXPECT_EQ(Loudness(), 0.0f);
+    exp->HandleNextbotKilledEvent({});
+    ASSERT_EQ(PlayerData::ExpLevel(), 1);
+    EXPECT_EQ(manager->PlayersCount(Sound("Long")), 1);
+    _world->Frame();
+    EXPECT_GT(Loudness(), 0.05f) << "heard in the mix";
 }

@@ -1,11 +1,13 @@
 // Stored player data, the experience arithmetic, and the two battle counters.
 #include "frame/PlayerData.h"
 #include "GameFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
 #include "frame/ExpManager.h"
 #include "frame/ScoreCounter.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,9 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpWithTheRemainderAndRaisesEventsInOrder)
     const Case cases[] = {
         {0, 950, 1050, 1, 50, {"exp 50", "level 1", "exp 50"}},
         {0, 0, 1000, 1, 0, {"exp 0", "level 1", "exp 0"}},
-        // Two and a half levels at level 0: the nested check still uses the level-0 requirement.
-        {0, 0, 2500, 2, 500, {"exp 500", "level 1", "exp 500", "level 2", "exp 500"}},
+        // Two and a half levels at level 0: every level comes off against the level-0 requirement, and
+        // the level is raised once, by both.
+        {0, 0, 2500, 2, 500, {"exp 500", "level 2", "exp 500"}},
         {2, 0, 1399, 2, 1399, {"exp 1399"}},
     };
     for (const Case& c : cases) {
@@ -65,6 +68,43 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpWithTheRemainderAndRaisesEventsInOrder)
     EXPECT_EQ(PlayerData::CurrentLevelExp(), 1400);
     Engine::Settings::SetInt("Experience", 700);
     EXPECT_FLOAT_EQ(PlayerData::LevelProgress(), 0.5f);
+}
+
+TEST_F(PlayerDataTest, HugeStoredExperienceLevelsUpAtOnceAndOddStoredLevelsNeverHang) {
+    struct Case {
+        int level, set;
+        int wantLevel, wantExp;
+        int levelChanges;
+    };
+    const Case cases[] = {
+        // Over two million levels' worth at level 0, all against its requirement of 1000.
+        {0, INT_MAX, 2147483, 647, 1},
+        // 1000 x 3,000,000 does not fit 32 bits: the requirement is still 1000 + 0.2 x that product.
+        {3000000, INT_MAX, 3000003, INT_MAX - 3 * 600001000, 1},
+        // A requirement past the integer range is the largest one; the level stops at the largest too.
+        {INT_MAX, INT_MAX, INT_MAX, 0, 1},
+        // Level -5 requires nothing, so no amount of experience may count as levels.
+        {-5, 5000, -5, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Engine::Settings::SetInt("ExpLevel", c.level);
+        int levelChanges = 0;
+        auto l = PlayerData::LevelChangedEvent.Subscribe([&] { ++levelChanges; });
+        Engine::Log::Capture log;
+        PlayerData::SetExperience(c.set);
+        PlayerData::LevelChangedEvent.Unsubscribe(l);
+        EXPECT_EQ(PlayerData::ExpLevel(), c.wantLevel);
+        EXPECT_EQ(PlayerData::Experience(), c.wantExp);
+        EXPECT_EQ(levelChanges, c.levelChanges);
+        if (c.wantLevel >= 0) {
+            EXPECT_GE(PlayerData::CurrentLevelExp(), 1000) << "computed without overflow";
+        }
+        EXPECT_EQ(log.Count(Engine::Log::Level::Error), c.levelChanges == 0 ? 1u : 0u);
+        if (c.levelChanges == 0) {
+            EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "level -5"));
+        }
+    }
 }
 
 TEST_F(PlayerDataTest, SettersStoreTheirKeysAndClampAndFlagsNeedExactlyOne) {
@@ -109,6 +149,11 @@ TEST_F(PlayerDataTest, ExpManagerAddsPerKillAndScoreCounterCounts) {
     EXPECT_EQ(PlayerData::ExpLevel(), 1);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(levelUps, 1);
+    Engine::Settings::SetInt("ExpLevel", 0);
+    Engine::Settings::SetInt("Experience", INT_MAX - 50);
+    exp->HandleNextbotKilledEvent({});  // the sum stops at the largest experience instead of wrapping
+    EXPECT_EQ(PlayerData::ExpLevel(), 2147483);
+    EXPECT_EQ(PlayerData::Experience(), 647);
 
     score->HandleNextbotKilledEvent({});
     score->HandleHumanKilledByPlayerEvent();

@@ -48,7 +48,9 @@ void AudioPlayer::Play(const AudioClipSO* clipInfo, StopCallback stopCallback) {
 }
 
 Engine::Routine AudioPlayer::StopAfter(float seconds) {
-    co_await Engine::WaitForSeconds{seconds};
+    // Real time: the sound itself plays on while the game is paused (pause, death and revive panels), so
+    // its count must end with it, or the clicks of those panels would use up the limit for good.
+    co_await Engine::WaitRealtime{seconds};
     Stop();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pooled one-shot 2D sound player: plays an AudioClipSO on the audio source of its object, then stops
-// itself after the clip's length (game time) unless the sound loops, tells whoever started it, and goes
-// back to its pool.
+// itself after the clip's length in real time (so it also ends while the game is paused) unless the sound
+// loops, tells whoever started it, and goes back to its pool.
 #include "engine/core/Behaviour.h"
 #include "frame/pools/Pools.h"
 

@@ -2,6 +2,7 @@
 // clip's length, early returns, and the sound volume on the mixer and in the stored settings.
 #include "AudioFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
 
 using namespace GameTest;
@@ -25,6 +26,23 @@ TEST_F(AudioManagerTest, LimitOfOneDropsASecondRequestUntilTheFirstHasEnded) {
     ASSERT_NE(next, nullptr) << "the clip's length elapsed, so a new request plays";
     EXPECT_EQ(next, first) << "on the same pooled player";
     EXPECT_TRUE(IsSounding(next));
+}
+
+TEST_F(AudioManagerTest, WhileTimeStandsStillEachSoundEndsOnRealTimeSoLaterRequestsStillPlay) {
+    LoadMap();
+    const AudioClipSO* shortSound = Sound("Short");
+    Engine::Time::SetTimeScale(0);  // a pause, death or revive panel
+    for (int request = 0; request < 5; ++request) {
+        SCOPED_TRACE(request);
+        AudioPlayer* p = manager->PlaySound(shortSound);
+        ASSERT_NE(p, nullptr) << "the limit of 1 is free again";
+        EXPECT_TRUE(IsSounding(p));
+        _world->RunFrames(29);
+        EXPECT_TRUE(IsActive(p)) << "still within the 0.5 s clip";
+        _world->RunFrames(2);
+        EXPECT_FALSE(IsActive(p)) << "the clip's length went by in real time";
+        EXPECT_EQ(manager->PlayersCount(shortSound), 0);
+    }
 }
 
 TEST_F(AudioManagerTest, AssetsSharingAClipShareItsCountAndOtherClipsAreFree) {

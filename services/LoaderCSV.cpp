@@ -5,6 +5,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/net/WebRequest.h"
 #include "engine/settings/Settings.h"
+#include "services/JsonRows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,14 +42,22 @@ bool IsSheetId(const std::string& id) {
 }  // namespace
 
 std::optional<SheetJSONResponse> SheetJSONResponse::Parse(const std::string& body) {
-    const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+    std::vector<int> badRowLines;
+    int firstBadLine = 0;
+    const nlohmann::json doc = ReadJsonRows(body, "values", badRowLines, firstBadLine);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_array())
         return std::nullopt;
     SheetJSONResponse r;
-    for (const auto& row : doc["values"]) {
-        if (!row.is_array()) return std::nullopt;
+    const auto& rows = doc["values"];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // A row with a byte that is not UTF-8 is left out alone and named.
+        if (i < badRowLines.size() && badRowLines[i] > 0) {
+            r.droppedRows.push_back("line " + std::to_string(badRowLines[i]) + ": invalid UTF-8");
+            continue;
+        }
+        if (!rows[i].is_array()) return std::nullopt;
         std::vector<std::string> cells;
-        for (const auto& cell : row) {
+        for (const auto& cell : rows[i]) {
             if (!cell.is_string()) return std::nullopt;
             cells.push_back(cell.get<std::string>());
         }
@@ -103,6 +112,8 @@ Engine::Routine LoaderCSV::LoadSpreadsheet() {
         Engine::Log::Error("Response is broken.");
         co_return;
     }
+    for (const std::string& row : response->droppedRows)
+        Engine::Log::Error("LoaderCSV: spreadsheet answer: {}", row);
     LocalizationData data;
     ConvertToLocalizationData(response->values, data);
     if (LocalizationManager::UpdateLocalizationData(std::move(data), ResourceFile()))

@@ -14,6 +14,8 @@
 
 struct SheetJSONResponse {
     std::vector<std::vector<std::string>> values;
+    /// Rows left out because they held a byte that is not UTF-8 ("line N: invalid UTF-8").
+    std::vector<std::string> droppedRows;
     /// Null when the body is not an object with a "values" array of arrays of texts.
     static std::optional<SheetJSONResponse> Parse(const std::string& body);
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SystemLanguage.h"
 #include "frame/PlayerData.h"
+#include "services/JsonRows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,14 +59,26 @@ const TextItem* LocalizationData::GetLocalizationItem(std::string_view itemName)
     return nullptr;
 }
 
-bool LocalizationData::FromJson(const std::string& text, LocalizationData& out, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return error = "not valid JSON", false;
+bool LocalizationData::FromJson(const std::string& text, LocalizationData& out, std::string& error,
+                                std::vector<std::string>* droppedRows) {
+    std::vector<int> badRowLines;
+    int firstBadLine = 0;
+    const nlohmann::json doc = ReadJsonRows(text, "LocalizationItems", badRowLines, firstBadLine);
+    if (doc.is_discarded())
+        return error = firstBadLine > 0 ? "line " + std::to_string(firstBadLine) + ": invalid UTF-8"
+                                        : "not valid JSON",
+               false;
     if (!doc.is_object() || !doc.contains("LocalizationItems") || !doc["LocalizationItems"].is_array())
         return error = "expected an object with an array \"LocalizationItems\"", false;
     LocalizationData data;
+    std::vector<std::string> dropped;
     const auto& rows = doc["LocalizationItems"];
     for (size_t r = 0; r < rows.size(); ++r) {
+        // A row with a byte that is not UTF-8 is dropped alone; the rest of the table stays usable.
+        if (r < badRowLines.size() && badRowLines[r] > 0) {
+            dropped.push_back("line " + std::to_string(badRowLines[r]) + ": invalid UTF-8");
+            continue;
+        }
         if (!rows[r].is_object())
             return error = "LocalizationItems[" + std::to_string(r) + "]: expected an object", false;
         TextItem item;
@@ -81,6 +94,7 @@ bool LocalizationData::FromJson(const std::string& text, LocalizationData& out, 
         data.LocalizationItems.push_back(std::move(item));
     }
     out = std::move(data);
+    if (droppedRows) *droppedRows = std::move(dropped);
     return true;
 }
 
@@ -110,8 +124,11 @@ LocalizationData& LocalizationManager::Table() {
         gTable.emplace();
         if (const auto text = Engine::Assets::ReadText(ResourcePath)) {
             std::string error;
-            if (!LocalizationData::FromJson(*text, *gTable, error))
+            std::vector<std::string> dropped;
+            if (!LocalizationData::FromJson(*text, *gTable, error, &dropped))
                 Engine::Log::Error("Localization table not loaded: {}: {}", ResourcePath, error);
+            for (const std::string& row : dropped)
+                Engine::Log::Error("{}: {}", ResourcePath, row);
         }
     }
     return *gTable;

@@ -33,8 +33,10 @@ struct LocalizationData {
     const TextItem* GetLocalizationItem(std::string_view itemName) const;
 
     /// Reads the resource format: {"LocalizationItems": [{"Name": ..., "EnText": ..., ...}]}. False with
-    /// `error` naming the place on a malformed text; `out` is left untouched then.
-    static bool FromJson(const std::string& text, LocalizationData& out, std::string& error);
+    /// `error` naming the place on a malformed text; `out` is left untouched then. A row holding a byte
+    /// that is not UTF-8 is left out alone, and named in `droppedRows` ("line N: invalid UTF-8").
+    static bool FromJson(const std::string& text, LocalizationData& out, std::string& error,
+                         std::vector<std::string>* droppedRows = nullptr);
     /// Pretty-printed, in the same format.
     std::string ToJson() const;
 };

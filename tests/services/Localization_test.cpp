@@ -80,6 +80,66 @@ TEST_F(LocalizationTest, ResourceRoundTripsAndABrokenOneIsReportedWithItsPlace) 
     EXPECT_EQ(LocalizationManager::GetText("k"), "a");
 }
 
+TEST_F(LocalizationTest, ARowWithBytesThatAreNotUtf8IsDroppedAndNamedByLineAndTheOthersStay) {
+    struct Case {
+        const char* what;
+        std::string bad;  // put into the second row's Russian cell
+    };
+    const Case cases[] = {
+        {"a byte that never starts a sequence", "\xff"},
+        {"a lone continuation byte", "\x80"},
+        {"an overlong slash", "\xc0\xaf"},
+        {"a surrogate", "\xed\xa0\x80"},
+        {"a sequence cut short", "\xe2\x82"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _assets.Write(LocalizationManager::ResourcePath,
+                      "{\"LocalizationItems\": [\n"
+                      "  {\"Name\": \"play\", \"EnText\": \"Play\"},\n"
+                      "  {\"Name\": \"quit\",\n"
+                      "   \"RuText\": \"Вы" +
+                          c.bad +
+                          "йти\"},\n"
+                          "  {\"Name\": \"back\", \"EnText\": \"Back\"}]}\n");
+        LocalizationManager::ResetForTests();
+        Engine::Log::Capture log;
+        EXPECT_EQ(LocalizationManager::GetText("play"), "Play");
+        EXPECT_EQ(LocalizationManager::GetText("back"), "Back");
+        EXPECT_EQ(LocalizationManager::Data().LocalizationItems.size(), 2u);
+        EXPECT_TRUE(
+            log.Contains(Engine::Log::Level::Error, "resources/LocalizationData.txt: line 4: invalid UTF-8"))
+            << "the line of the bad byte, not the row's first";
+        EXPECT_EQ(log.Count(Engine::Log::Level::Error), 1u);
+    }
+}
+
+TEST_F(LocalizationTest, EveryBadRowIsNamedEvenWhenAKeyHoldsTheBadByte) {
+    _assets.Write(LocalizationManager::ResourcePath,
+                  "{\"LocalizationItems\": [\n"
+                  "  {\"Name\": \"a\", \"EnT\xfe"
+                  "ext\": \"A\"},\n"
+                  "  {\"Name\": \"b\", \"EnText\": \"B\"},\n"
+                  "  {\"Name\": \"c\xff\xff\", \"EnText\": \"C\"},\n"
+                  "  {\"Name\": \"d\", \"EnText\": \"D\xef\xb7\x90\"}]}\n");
+    Engine::Log::Capture log;
+    EXPECT_EQ(LocalizationManager::GetText("b"), "B");
+    EXPECT_EQ(LocalizationManager::GetText("d"), "D\xef\xb7\x90")
+        << "a valid rare character is kept as it is";
+    EXPECT_EQ(LocalizationManager::Data().LocalizationItems.size(), 2u);
+    EXPECT_TRUE(log.Contains("resources/LocalizationData.txt: line 2: invalid UTF-8"));
+    EXPECT_TRUE(log.Contains("resources/LocalizationData.txt: line 4: invalid UTF-8"));
+    EXPECT_FALSE(log.Contains("line 3"));
+    EXPECT_FALSE(log.Contains("line 5"));
+
+    // Outside any text a bad byte breaks the JSON itself: the whole table is refused, naming its line.
+    LocalizationData kept;
+    std::string error;
+    EXPECT_FALSE(LocalizationData::FromJson("{\"LocalizationItems\": [\n\xff]}", kept, error));
+    EXPECT_EQ(error, "line 2: invalid UTF-8");
+}
+
 // The development refresh against a spreadsheet service on loopback.
 #include "engine/net/WebRequest.h"
 #include "services/LoaderCSV.h"
@@ -165,6 +225,16 @@ TEST_F(LoaderCSVTest, AFailedRequestOrABrokenAnswerKeepsTheTable) {
     Load();
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "Response is broken."));
     EXPECT_EQ(LocalizationManager::GetText("play"), "Play");
+}
+
+TEST_F(LoaderCSVTest, ASpreadsheetRowThatIsNotUtf8IsDroppedAndNamedAndTheRestIsSet) {
+    answer = "{\"values\": [\n  [\"greet\", \"Hello\"],\n  [\"bad\", \"B\xff\"],\n  [\"bye\", \"Bye\"]\n]}";
+    Load();
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Info, "Localization data downloaded and set."));
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "spreadsheet answer: line 3: invalid UTF-8"));
+    EXPECT_EQ(LocalizationManager::GetText("greet"), "Hello");
+    EXPECT_EQ(LocalizationManager::GetText("bye"), "Bye");
+    EXPECT_EQ(LocalizationManager::Data().LocalizationItems.size(), 2u);
 }
 
 #include "engine/ui/Text.h"

@@ -2,8 +2,11 @@
 
 #include "engine/core/Log.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Engine::Audio {
 
@@ -29,14 +32,53 @@ std::string AlcErrorText(ALCenum code) {
     }
 }
 
+// OpenAL Soft and the ALSA library it loads print errors of their own on stderr: on a machine without a
+// sound card, nine lines for one failed open, where our single warning says it all. Unless the developer
+// asked for the library's log (ALSOFT_LOGLEVEL), its level is set to silent before its first use (it reads
+// the setting once), and ALSA's error printer is swapped for a silent one while a device opens. ALSA is
+// looked up at run time: OpenAL loads it anyway when it is installed, and without it there is nothing to
+// silence.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietDeviceOpen {
+public:
+    QuietDeviceOpen() {
+        static const bool libraryLogWanted = [] {
+            if (std::getenv("ALSOFT_LOGLEVEL")) return true;
+            setenv("ALSOFT_LOGLEVEL", "0", 0);
+            return false;
+        }();
+        if (libraryLogWanted) return;
+        _alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (_alsa) _setHandler = reinterpret_cast<SetHandler>(dlsym(_alsa, "snd_lib_error_set_handler"));
+        if (_setHandler) _setHandler(&QuietAlsaError);
+    }
+    ~QuietDeviceOpen() {
+        if (_setHandler) _setHandler(nullptr);  // ALSA's own printer again
+        if (_alsa) dlclose(_alsa);
+    }
+    QuietDeviceOpen(const QuietDeviceOpen&) = delete;
+    QuietDeviceOpen& operator=(const QuietDeviceOpen&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* _alsa = nullptr;
+    SetHandler _setHandler = nullptr;
+};
+
 }  // namespace
 
 std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDevice(const std::string& name, std::string& error) {
-    alcGetError(nullptr);
-    ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    ALCdevice* device = nullptr;
+    {
+        QuietDeviceOpen quiet;
+        device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    }
     if (!device) {
-        error = fmt::format("cannot open device '{}' ({})", name.empty() ? "default" : name,
-                            AlcErrorText(alcGetError(nullptr)));
+        // OpenAL Soft's backends report every failed open as "out of memory", so its code says nothing.
+        error = fmt::format("cannot open the sound device '{}' (none there, or in use)",
+                            name.empty() ? "default" : name);
         return nullptr;
     }
     std::unique_ptr<OpenAlOutput> out(new OpenAlOutput());

@@ -70,9 +70,7 @@ nlohmann::json ReadJsonRows(std::string_view text, std::string_view rowsKey, std
 
     // Each bad byte becomes the marker, so the reader accepts the text.
     std::string marked;
-    if (lines.empty()) {
-        marked = text;
-    } else {
+    if (!lines.empty()) {
         marked.reserve(text.size() + 2 * lines.size());
         for (size_t i = 0; i < text.size();) {
             const size_t length = SequenceLength(text, i);
@@ -106,7 +104,8 @@ nlohmann::json ReadJsonRows(std::string_view text, std::string_view rowsKey, std
         }
         return true;
     };
-    nlohmann::json doc = nlohmann::json::parse(marked, callback, false);
+    nlohmann::json doc =
+        nlohmann::json::parse(lines.empty() ? text : std::string_view(marked), callback, false);
     for (long first : rowFirstBad)
         badRowLines.push_back(first < 0 || static_cast<size_t>(first) >= lines.size() ? 0 : lines[first]);
     return doc;

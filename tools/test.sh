@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, checks the
-# formatting and runs all tests. Exits non-zero on any failure.
+# formatting and runs all tests; then builds everything again with clang (the fuzz preset), runs the tests of
+# that build and runs every fuzz target for a short while from its corpus. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/install-deps.sh
@@ -12,3 +13,9 @@ bash tools/check-format.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
+
+# clang build: the same tests, plus the fuzz targets (FUZZ_SECONDS each, all targets at once).
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$(nproc)"
+ctest --preset fuzz -j "$(nproc)"
+bash tools/fuzz.sh "${FUZZ_SECONDS:-15}"

@@ -147,7 +147,6 @@ private:
     };
     std::vector<OverlayRequest> _overlay;
     std::vector<TextBlock> _overlayBlocks;
-    UiSystem* _previous = nullptr;
 };
 
 }  // namespace Engine::UI

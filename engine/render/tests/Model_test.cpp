@@ -82,12 +82,13 @@ struct GltfFixture {
         if (textured) {
             Image green = Image::Filled(2, 2, {0, 1, 0, 1});
             SavePng(dir / "green.png", green);
-            doc["images"] = {{{"uri", "green.png"}}};
-            doc["textures"] = {{{"source", 0}}};
+            doc["images"] = json::array({{{"uri", "green.png"}}});
+            doc["textures"] = json::array({{{"source", 0}}});
             material["pbrMetallicRoughness"]["baseColorFactor"] = {1.0, 1.0, 1.0, 1.0};
             material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
         }
-        doc["materials"] = {material};
+        // json::array: a one-element braced list assigned to a json is a copy of the element on clang.
+        doc["materials"] = json::array({material});
         const fs::path path = dir / "quad.gltf";
         std::ofstream(path) << doc.dump();
         return path;

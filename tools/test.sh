@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, checks the
-# formatting and runs all tests. Exits non-zero on any failure.
+# formatting and runs all tests, then the threaded modules under ThreadSanitizer. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/install-deps.sh
@@ -12,3 +13,8 @@ bash tools/check-format.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
+
+# The modules with worker threads (web requests, audio) again under ThreadSanitizer, in build/tsan.
+cmake --preset tsan
+cmake --build --preset tsan -j "$(nproc)"
+ctest --preset tsan -j "$(nproc)"

@@ -129,8 +129,10 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
     // A good store that merely cannot be written (no write permission on it or its folder) keeps every
     // value the player has; moving it aside would throw them away.
     if (OpenAttempt copy = OpenReadOnlyCopy(file); copy.problem == Problem::None) {
-        Log::Error("Settings: store {} {}; its values are kept, but progress will not be saved this session",
-                   name, attempt.reason);
+        Log::Error(
+            "Settings: store {} cannot be written ({}); its values are kept, but progress will not be "
+            "saved this session",
+            name, attempt.reason);
         auto connection = std::make_unique<Connection>(std::move(copy.connection));
         auto store = std::unique_ptr<Store>(new Store(std::move(connection), file, OpenOutcome::ReadOnly));
         store->_savingProblem = ReadOnlyProblem;

@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -212,8 +214,13 @@ TEST_F(WebRequestTest, AServerThatNeverAcceptsHitsTheConnectTimeout) {
                       {.timeoutSeconds = 30, .connectTimeoutSeconds = 0.3f});
     RunUntilDone(r);
     EXPECT_FALSE(r->Succeeded());
-    EXPECT_NE(r->Error().find("Failed to connect"), std::string::npos) << r->Error();
-    EXPECT_NE(r->Error().find("Timeout"), std::string::npos) << r->Error();
+    // libcurl words it in more than one way ("Connection timeout after ...", "Failed to connect ...
+    // Timeout").
+    std::string error = r->Error();
+    std::transform(error.begin(), error.end(), error.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(error.find("connect"), std::string::npos) << r->Error();
+    EXPECT_NE(error.find("timeout"), std::string::npos) << r->Error();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "not the whole timeout";
 }
 

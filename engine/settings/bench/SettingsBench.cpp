@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -120,7 +119,10 @@ public:
             if (run.error_occurred) continue;
             Figure& figure = _figures[run.run_name.function_name];
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "mean") figure.mean = run.GetAdjustedRealTime();
+                if (run.aggregate_name == "mean") {
+                    figure.mean = run.GetAdjustedRealTime();
+                    figure.repetitions = static_cast<int>(run.iterations);  // an aggregate counts repetitions
+                }
             } else if (run.iterations > 0) {
                 figure.sum += run.GetAdjustedRealTime();
                 ++figure.runs;
@@ -135,15 +137,16 @@ public:
         for (const auto& [name, figure] : _figures) {
             const double ns = figure.NsPerOp();
             if (ns <= 0) continue;
-            std::printf("  %-20s %8.2fx  (%.0f per second, %d run(s))\n", name.c_str(), ns / base, 1e9 / ns,
-                        std::max(figure.runs, 1));
+            std::printf("  %-20s %8.2fx  (%.0f per second, %d repetition(s))\n", name.c_str(), ns / base,
+                        1e9 / ns, figure.mean > 0 ? figure.repetitions : figure.runs);
         }
     }
 
 private:
     struct Figure {
         double mean = 0;  // from the "mean" aggregate, when there is one
-        double sum = 0;   // of the single runs
+        int repetitions = 0;
+        double sum = 0;  // of the single runs
         int runs = 0;
         double NsPerOp() const { return mean > 0 ? mean : runs > 0 ? sum / runs : 0; }
     };

@@ -47,6 +47,10 @@ Worker::Worker() {
     // Not thread-safe in libcurl, so it runs here, before the worker exists.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _multi = curl_multi_init();
+    if (!_multi) {
+        Log::Error("Web requests: cannot start libcurl; every request will fail");
+        return;
+    }
     _thread = std::thread([this] { Run(); });
 }
 
@@ -56,11 +60,15 @@ Worker::~Worker() {
         _stopping = true;
     }
     Wake();
-    _thread.join();
-    curl_multi_cleanup(_multi);
+    if (_thread.joinable()) _thread.join();
+    if (_multi) curl_multi_cleanup(_multi);
 }
 
 void Worker::Add(std::unique_ptr<Transfer> transfer) {
+    if (!_multi) {
+        transfer->Deliver(0, "web requests are not available");
+        return;
+    }
     {
         std::lock_guard lock(_mutex);
         _incoming.push_back(std::move(transfer));

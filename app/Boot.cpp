@@ -8,6 +8,7 @@
 #include "engine/navigation/behaviours/NavigationWorld.h"
 #include "engine/physics/behaviours/PhysicsWorld.h"
 #include "engine/render/behaviours/RenderWorld.h"
+#include "engine/settings/DataDirectory.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
 
@@ -25,15 +26,26 @@ Booted Boot(const BootOptions& options) {
         Engine::Assets::SetRoot(GAME_SOURCE_ASSETS);
     }
 
-    if (!options.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        Engine::Log::SetFile(options.dataDir / "game.log");
-        Engine::Settings::Use(Engine::Settings::Store::Open(options.dataDir / "settings.db"));
+    const std::filesystem::path settingsFile = options.dataDir.empty()
+                                                   ? Engine::Settings::DefaultSettingsFile()
+                                                   : options.dataDir / Engine::Settings::SettingsFileName;
+    if (settingsFile.empty()) {
+        Engine::Settings::OpenDefault();  // logs that there is no data folder and keeps settings in memory
     } else {
-        Engine::Settings::OpenDefault();
-        const auto settingsFile = Engine::Settings::CurrentFile();
-        if (!settingsFile.empty()) Engine::Log::SetFile(settingsFile.parent_path() / "game.log");
+        const std::filesystem::path folder = settingsFile.parent_path();
+        Engine::Log::SetFile(folder / "game.log");
+        // Two copies on one folder would overwrite each other's progress: the later one stops here.
+        result.instanceLock = Engine::Settings::InstanceLock::Acquire(folder);
+        using LockState = Engine::Settings::InstanceLock::State;
+        if (result.instanceLock.GetState() == LockState::HeldByOther) {
+            Engine::Log::Error("Cannot start: {}", result.instanceLock.Problem());
+            result.alreadyRunning = true;
+            return result;
+        }
+        if (result.instanceLock.GetState() == LockState::Unavailable)
+            Engine::Log::Warning("Settings: {}; another copy of the game could use the same folder",
+                                 result.instanceLock.Problem());
+        Engine::Settings::Use(Engine::Settings::Store::Open(settingsFile));
     }
 
     result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});

@@ -2,6 +2,7 @@
 // Start-up shared by the game program and the tests: assets, project settings, stored settings, the world
 // and the first scene.
 #include "engine/core/World.h"
+#include "engine/settings/InstanceLock.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,10 +23,15 @@ struct Booted {
     std::unique_ptr<Engine::World> world;
     std::string firstScene;
     bool ok = false;
+    /// Another running copy of the game has the data folder; nothing was opened (and `ok` is false).
+    bool alreadyRunning = false;
+    /// Held for as long as this copy runs on its data folder.
+    Engine::Settings::InstanceLock instanceLock;
 };
 
 /// Reads assets/project.json ({"scenes": [...], "layers": {"8": "Interactable", ...}}), opens the stored
 /// settings and creates the world; the first listed scene starts loading (it opens in the first frame).
+/// Refuses (logging why) when another copy of the game runs on the same data folder.
 Booted Boot(const BootOptions& options);
 
 }  // namespace Game

@@ -27,7 +27,8 @@ void Usage() {
         "at\n"
         "                 any time into the data folder)\n"
         "  --fixed-clock  every frame lasts exactly 1/60 s (deterministic)\n"
-        "  --data-dir DIR stored settings and log go here instead of the user's data folder");
+        "  --data-dir DIR stored settings and log go here instead of the user's data folder\n"
+        "Exit code 3: another copy of the game is running on the same data folder.");
 }
 
 }  // namespace
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     }
     options.headlessAudio = headless;
     Game::Booted booted = Game::Boot(options);
+    if (booted.alreadyRunning) return 3;  // said why on the console and in the log; no window opened
     if (!booted.ok) return 1;
     Engine::World& world = *booted.world;
 

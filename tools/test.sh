@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, checks the
-# formatting and runs all tests; then builds everything again with clang (the fuzz preset), runs the tests of
-# that build and runs every fuzz target for a short while from its corpus. Exits non-zero on any failure.
+# formatting and runs all tests, then the threaded modules under ThreadSanitizer; then builds everything
+# again with clang (the fuzz preset), runs the tests of that build and runs every fuzz target for a short
+# while from its corpus. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/install-deps.sh
@@ -13,6 +14,11 @@ bash tools/check-format.sh
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
+
+# The modules with worker threads (web requests, audio) again under ThreadSanitizer, in build/tsan.
+cmake --preset tsan
+cmake --build --preset tsan -j "$(nproc)"
+ctest --preset tsan -j "$(nproc)"
 
 # clang build: the same tests, plus the fuzz targets (FUZZ_SECONDS each, all targets at once).
 cmake --preset fuzz

@@ -82,4 +82,8 @@ std::filesystem::path CurrentFile() {
     return WithStore([](Store& s) { return s.File(); });
 }
 
+std::string SavingProblem() {
+    return WithStore([](Store& s) { return s.SavingProblem(); });
+}
+
 }  // namespace Engine::Settings

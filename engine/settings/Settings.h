@@ -39,4 +39,8 @@ bool Save();
 /// The file of the store in use; empty when it lives in memory.
 std::filesystem::path CurrentFile();
 
+/// One sentence the game shows the player when this run's progress will not be kept; empty while every
+/// write reaches the disk.
+std::string SavingProblem();
+
 }  // namespace Engine::Settings

@@ -3,6 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/settings/StoreFile.h"
 
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +14,9 @@ namespace Engine::Settings {
 namespace {
 
 constexpr const char* InMemoryNote = "keeping settings in memory for this session";
+constexpr const char* InMemoryProblem = "Progress will not be saved: settings are kept in memory only.";
+constexpr const char* ReadOnlyProblem = "Progress will not be saved: the settings file cannot be written.";
+constexpr const char* ReplacedProblem = "Progress will not be saved: the settings file was replaced.";
 
 int BindKeyAndType(sqlite3_stmt* statement, std::string_view key, ValueType type) {
     int rc = Sql::BindText(statement, 1, key);
@@ -20,7 +27,71 @@ int BindKeyAndType(sqlite3_stmt* statement, std::string_view key, ValueType type
 }  // namespace
 
 Store::Store(std::unique_ptr<Connection> connection, std::filesystem::path file, OpenOutcome outcome)
-    : _connection(std::move(connection)), _file(std::move(file)), _outcome(outcome) {}
+    : _connection(std::move(connection)), _file(std::move(file)), _outcome(outcome) {
+    _onDisk = !_file.empty() && outcome != OpenOutcome::ReadOnly && outcome != OpenOutcome::InMemory;
+    if (_onDisk) WatchFile();
+}
+
+bool Store::IsInMemory() const {
+    std::lock_guard lock(_mutex);
+    return !_onDisk;
+}
+
+void Store::WatchFile() {
+    struct stat info {};
+    if (::stat(_file.c_str(), &info) != 0) return;
+    _device = info.st_dev;
+    _inode = info.st_ino;
+}
+
+void Store::KeepFile() {
+    if (!_onDisk) return;
+    struct stat info {};
+    const bool replaced = ::stat(_file.c_str(), &info) == 0;
+    if (replaced && info.st_dev == _device && info.st_ino == _inode) return;
+    if (!replaced && errno != ENOENT && errno != ENOTDIR) return;  // cannot tell; the write reports failures
+
+    // Everything held is copied out first. The old connection then closes, but SQLite leaves the journals
+    // of a file that has moved where they are, and they would be replayed into whatever file is there next.
+    // They are this process's own (one copy of the game per folder) and hold nothing the copy lacks.
+    OpenAttempt copy = CopyToMemory(_connection->db.get());
+    if (copy.problem != Problem::None) {
+        Log::Error("Settings: store {} {} while the game ran and its values cannot be copied: {}; {}", Name(),
+                   replaced ? "was replaced" : "disappeared", copy.reason, InMemoryNote);
+        _onDisk = false;
+        _savingProblem = InMemoryProblem;
+        return;
+    }
+    _connection = std::make_unique<Connection>(std::move(copy.connection));
+    RemoveJournals(_file);
+    _onDisk = false;
+    if (replaced) {
+        // Someone put another file there (a restored copy, say): it is theirs, so it is left alone.
+        Log::Error(
+            "Settings: store {} was replaced by another file while the game ran; that file is left as it "
+            "is, and progress will not be saved this session",
+            Name());
+        _savingProblem = ReplacedProblem;
+        return;
+    }
+    std::string reason;
+    if (WriteCopy(_connection->db.get(), _file, reason)) {
+        OpenAttempt reopened = OpenFileDatabase(_file);
+        if (reopened.problem == Problem::None) {
+            _connection = std::make_unique<Connection>(std::move(reopened.connection));
+            _onDisk = true;
+            WatchFile();
+            Log::Warning(
+                "Settings: store {} disappeared while the game ran; made it again with every value held",
+                Name());
+            return;
+        }
+        reason = reopened.reason;
+    }
+    Log::Error("Settings: store {} disappeared while the game ran and cannot be made again ({}); {}", Name(),
+               reason, InMemoryNote);
+    _savingProblem = InMemoryProblem;
+}
 
 Store::~Store() = default;
 
@@ -32,7 +103,9 @@ std::unique_ptr<Store> Store::OpenInMemory() {
         attempt.connection = {};
     }
     auto connection = std::make_unique<Connection>(std::move(attempt.connection));
-    return std::unique_ptr<Store>(new Store(std::move(connection), {}, OpenOutcome::InMemory));
+    auto store = std::unique_ptr<Store>(new Store(std::move(connection), {}, OpenOutcome::InMemory));
+    store->_savingProblem = InMemoryProblem;
+    return store;
 }
 
 std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
@@ -53,6 +126,18 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
     }
 
     attempt.connection = {};  // closed before its file is renamed
+    // A good store that merely cannot be written (no write permission on it or its folder) keeps every
+    // value the player has; moving it aside would throw them away.
+    if (OpenAttempt copy = OpenReadOnlyCopy(file); copy.problem == Problem::None) {
+        Log::Error(
+            "Settings: store {} cannot be written ({}); its values are kept, but progress will not be "
+            "saved this session",
+            name, attempt.reason);
+        auto connection = std::make_unique<Connection>(std::move(copy.connection));
+        auto store = std::unique_ptr<Store>(new Store(std::move(connection), file, OpenOutcome::ReadOnly));
+        store->_savingProblem = ReadOnlyProblem;
+        return store;
+    }
     std::string moveFailure;
     std::filesystem::path moved = MoveAside(file, moveFailure);
     if (moved.empty()) {
@@ -73,6 +158,11 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file) {
     auto store = std::unique_ptr<Store>(new Store(std::move(connection), file, OpenOutcome::Replaced));
     store->_movedAsideTo = moved;
     return store;
+}
+
+std::string Store::SavingProblem() const {
+    std::lock_guard lock(_mutex);
+    return _savingProblem;
 }
 
 std::string Store::Name() const {
@@ -152,6 +242,7 @@ bool Store::HasKey(std::string_view key) const {
 
 bool Store::SetInt(std::string_view key, int value) {
     std::lock_guard lock(_mutex);
+    KeepFile();
     sqlite3_stmt* upsert = _connection->upsert.get();
     if (!upsert) return Commit(key, SQLITE_MISUSE, "store");
     Sql::ResetOnExit reset(upsert);
@@ -163,6 +254,7 @@ bool Store::SetInt(std::string_view key, int value) {
 
 bool Store::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(_mutex);
+    KeepFile();
     if (std::isnan(value)) {
         _failedSinceSave = true;
         Log::Error("Settings: refusing to store NaN as '{}' in {}", key, Name());
@@ -179,6 +271,7 @@ bool Store::SetFloat(std::string_view key, float value) {
 
 bool Store::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(_mutex);
+    KeepFile();
     sqlite3_stmt* upsert = _connection->upsert.get();
     if (!upsert) return Commit(key, SQLITE_MISUSE, "store");
     Sql::ResetOnExit reset(upsert);
@@ -190,13 +283,14 @@ bool Store::SetString(std::string_view key, std::string_view value) {
 
 bool Store::Save() {
     std::lock_guard lock(_mutex);
-    const bool saved = !_failedSinceSave && !IsInMemory() && _connection->db;
+    const bool saved = !_failedSinceSave && _onDisk && _connection->db;
     _failedSinceSave = false;
     return saved;
 }
 
 bool Store::DeleteKey(std::string_view key) {
     std::lock_guard lock(_mutex);
+    KeepFile();
     sqlite3_stmt* remove = _connection->remove.get();
     if (!remove) return Commit(key, SQLITE_MISUSE, "delete");
     Sql::ResetOnExit reset(remove);
@@ -207,6 +301,7 @@ bool Store::DeleteKey(std::string_view key) {
 
 bool Store::DeleteAll() {
     std::lock_guard lock(_mutex);
+    KeepFile();
     sqlite3_stmt* removeAll = _connection->removeAll.get();
     if (!removeAll) return Commit("*", SQLITE_MISUSE, "delete");
     Sql::ResetOnExit reset(removeAll);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <cctype>
 #include <ctime>
 #include <system_error>
 
@@ -62,6 +63,30 @@ LayoutResult ConfigureDurable(sqlite3* db) {
     return {};
 }
 
+// Checks that `db` holds a good store (ours or still empty, and whole) by reading only.
+LayoutResult CheckStore(sqlite3* db) {
+    LayoutResult layout = InspectLayout(db);
+    if (layout.problem != Problem::None) return layout;
+    std::string check;
+    if (auto s = Sql::QueryText(db, "PRAGMA quick_check", check); !s.Ok())
+        return {Classify(s.rc), fmt::format("cannot be checked: {}", s.reason)};
+    if (check != "ok") return {Problem::Broken, fmt::format("fails its integrity check: {}", check)};
+    return layout;
+}
+
+// A "file:" address for `file`, every byte outside the unreserved set escaped.
+std::string FileUri(const fs::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    uri += query;
+    return uri;
+}
+
 }  // namespace
 
 OpenAttempt OpenFileDatabase(const fs::path& file) {
@@ -91,13 +116,8 @@ OpenAttempt OpenFileDatabase(const fs::path& file) {
     if (sqlite3_db_readonly(db, "main") == 1) return Failed(Blame(Problem::Broken, existed), "is read-only");
 
     // The checks below only read, so a foreign or damaged file is moved aside exactly as it was found.
-    LayoutResult layout = InspectLayout(db);
+    LayoutResult layout = CheckStore(db);
     if (layout.problem != Problem::None) return Failed(Blame(layout.problem, existed), layout.reason);
-    std::string check;
-    if (auto s = Sql::QueryText(db, "PRAGMA quick_check", check); !s.Ok())
-        return Failed(Blame(Classify(s.rc), existed), fmt::format("cannot be checked: {}", s.reason));
-    if (check != "ok")
-        return Failed(Blame(Problem::Broken, existed), fmt::format("fails its integrity check: {}", check));
 
     if (auto durable = ConfigureDurable(db); durable.problem != Problem::None)
         return Failed(Blame(durable.problem, existed), durable.reason);
@@ -124,6 +144,110 @@ OpenAttempt OpenMemoryDatabase() {
     if (auto s = PrepareStatements(attempt.connection); !s.Ok()) return Failed(Problem::Unusable, s.reason);
     attempt.created = true;
     return attempt;
+}
+
+OpenAttempt CopyToMemory(sqlite3* source) {
+    OpenAttempt attempt;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    attempt.connection.db.reset(raw);
+    if (rc != SQLITE_OK) return Failed(Problem::Unusable, Sql::Failure(raw, rc).reason);
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
+    if (!backup)
+        return Failed(Problem::Unusable,
+                      fmt::format("cannot be copied: {}", Sql::Failure(raw, sqlite3_errcode(raw)).reason));
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return Failed(Classify(rc), fmt::format("cannot be copied: {} (code {})", sqlite3_errstr(rc), rc));
+    // An empty source gets our layout here; a copy of ours is verified.
+    if (LayoutResult layout = CreateLayout(raw); layout.problem != Problem::None)
+        return Failed(layout.problem, layout.reason);
+    if (auto s = PrepareStatements(attempt.connection); !s.Ok()) return Failed(Problem::Unusable, s.reason);
+    return attempt;
+}
+
+OpenAttempt OpenReadOnlyCopy(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return Failed(Problem::Broken, "is not a regular file");
+    // Without a log beside it the file holds every value, and reading it as immutable creates nothing next
+    // to it (its folder may not be writable). With a log both must be read, which needs the shared index;
+    // if that cannot be made, the file alone still holds every value up to the last checkpoint.
+    const bool hasLog = Exists(fs::path(file) += "-wal");
+    std::string reason = "cannot be read";
+    for (const std::string_view query : {std::string_view(), std::string_view("?immutable=1")}) {
+        if (query.empty() && !hasLog) continue;
+        sqlite3* raw = nullptr;
+        const std::string uri = FileUri(file, query);
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Sql::Database source(raw);
+        if (rc != SQLITE_OK) {
+            reason = fmt::format("cannot be read: {}", Sql::Failure(raw, rc).reason);
+            continue;
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        LayoutResult layout = CheckStore(raw);
+        if (layout.problem == Problem::None) return CopyToMemory(raw);
+        reason = layout.reason;
+    }
+    return Failed(Problem::Broken, reason);
+}
+
+void RemoveJournals(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : SidecarSuffixes)
+        fs::remove(fs::path(file) += suffix, ec);
+}
+
+bool WriteCopy(sqlite3* db, const fs::path& file, std::string& reason) {
+    std::error_code ec;
+    const fs::path folder = file.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            reason = fmt::format("cannot make the folder {}: {}", folder.string(), ec.message());
+            return false;
+        }
+        SyncDirectory(folder.parent_path());
+    }
+    for (const char* suffix : SidecarSuffixes) {
+        // A journal left there would be replayed into the new file.
+        if (Exists(fs::path(file) += suffix)) {
+            reason = fmt::format("{}{} is still there", file.string(), suffix);
+            return false;
+        }
+    }
+    fs::path temporary = file;
+    temporary += fmt::format(".new-{}", ::getpid());
+    fs::remove(temporary, ec);
+
+    Sql::Statement vacuum;
+    Sql::Status status = Sql::Prepare(db, "VACUUM INTO ?1", vacuum);
+    const std::string target = temporary.string();
+    if (status.Ok()) {
+        int rc = Sql::BindText(vacuum.get(), 1, target);
+        if (rc == SQLITE_OK) rc = sqlite3_step(vacuum.get());
+        if (rc != SQLITE_DONE) status = Sql::Failure(db, rc);
+    }
+    vacuum.reset();
+    // What VACUUM INTO writes is not synced by it.
+    int fd = status.Ok() ? ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!status.Ok() || !synced) {
+        reason = status.Ok() ? fmt::format("cannot sync {}", target) : status.reason;
+        fs::remove(temporary, ec);
+        return false;
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        reason = fmt::format("cannot rename {} to {}: {}", target, file.string(), ec.message());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    SyncDirectory(folder);
+    return true;
 }
 
 fs::path MoveAside(const fs::path& file, std::string& reason) {

@@ -1,6 +1,7 @@
 // Broken stores are moved aside untouched, reported once, and replaced by a working store.
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
+#include "engine/settings/tests/FileAccess.h"
 #include "engine/settings/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -147,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenStore, ::testing::ValuesIn(BrokenCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Recovery, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     TempFolder folder;
     const fs::path file = folder / "settings.db";
     MakeStore(file, 3);
+    Testing::RootObeysPermissions obey;
     fs::permissions(file, fs::perms::none);
     Log::Capture capture;
     auto store = Store::Open(file);

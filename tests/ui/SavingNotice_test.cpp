@@ -1,4 +1,4 @@
-// The saving notice: the store's sentence on screen for a while when progress will not be kept, else nothing.
+// The saving notice: a localized sentence on screen for a while when progress will not be kept, else nothing.
 #include "WidgetFixture.h"
 #include "ui/widgets/SavingNoticeUI.h"
 
@@ -10,6 +10,9 @@ using namespace GameTest;
 class SavingNoticeTest : public WidgetFixture {
 protected:
     void LoadNotice() {
+        _assets.Write(LocalizationManager::ResourcePath, R"({"LocalizationItems": [
+            {"Name": "saving_unavailable", "EnText": "Progress cannot be saved", "RuText": "Прогресс не сохранить"}]})");
+        LocalizationManager::ResetForTests();
         Load(R"({"objects": [{"name": "Hud", "behaviours": [
             {"type": "SavingNoticeUI", "_textBlock": "line", "_showTime": 2}],
             "children": [{"id": "line", "name": "Line", "active": false, "behaviours": [
@@ -22,10 +25,16 @@ TEST_F(SavingNoticeTest, SaysOnScreenThatProgressWillNotBeSavedThenGoes) {
     Engine::Settings::Use(Engine::Settings::Store::OpenInMemory());
     LoadNotice();
     EXPECT_TRUE(Object("Hud/Line")->ActiveSelf());
-    EXPECT_EQ(Get<Engine::UI::Text>("Hud/Line")->text, Engine::Settings::SavingProblem());
-    EXPECT_NE(Get<Engine::UI::Text>("Hud/Line")->text.find("will not be saved"), std::string::npos);
+    EXPECT_EQ(Get<Engine::UI::Text>("Hud/Line")->text, "Progress cannot be saved");
     RunSeconds(2.1f);
     EXPECT_FALSE(Object("Hud/Line")->ActiveSelf());
+}
+
+TEST_F(SavingNoticeTest, SpeaksThePlayersLanguage) {
+    Engine::Settings::Use(Engine::Settings::Store::OpenInMemory());
+    Engine::SystemLanguage::Override(Engine::SystemLanguage::Russian);
+    LoadNotice();
+    EXPECT_EQ(Get<Engine::UI::Text>("Hud/Line")->text, "Прогресс не сохранить");
 }
 
 TEST_F(SavingNoticeTest, ShowsNothingWhileWritesReachTheDisk) {

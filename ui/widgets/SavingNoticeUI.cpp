@@ -2,6 +2,7 @@
 
 #include "engine/core/ReflectImpl.h"
 #include "engine/settings/Settings.h"
+#include "services/Localization.h"
 #include "ui/widgets/TextBlock.h"
 
 ENGINE_REGISTER(SavingNoticeUI) {
@@ -9,7 +10,8 @@ ENGINE_REGISTER(SavingNoticeUI) {
 }
 
 void SavingNoticeUI::OnStart() {
-    const std::string problem = Engine::Settings::SavingProblem();
-    if (problem.empty()) return;
-    if (TextBlock* block = _textBlock.Get()) block->Show(problem, _showTime, true, true);
+    // The reason (a path, a system error) is in the log; the player gets one sentence in their language.
+    if (Engine::Settings::SavingProblem().empty()) return;
+    if (TextBlock* block = _textBlock.Get())
+        block->Show(LocalizationManager::GetText("saving_unavailable"), _showTime, true, true);
 }

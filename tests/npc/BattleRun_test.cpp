@@ -88,7 +88,8 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     const int target = 2;  // the arena's authored count
     ASSERT_TRUE(allies->GetType().FindField("_targetCount")->load(allies, target, ctx));
 
-    std::vector<Engine::Ref<HealthController>> seenDown;
+    // Fallen: the stand-in saw its death (one killed before it even started is simply initialised alive).
+    std::vector<Engine::Ref<PatrolStandIn>> seenDown;
     int mostLiving = 0;
     size_t mostAllyObjects = 0;
     for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
@@ -97,15 +98,13 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
         size_t objects = 0;
         for (size_t i = 0; i < arena->RootCount(); ++i) {
             Engine::GameObject* root = arena->Root(i);
-            if (root == player || !root->GetBehaviour<PatrolStandIn>()) continue;
+            auto* standIn = root->GetBehaviour<PatrolStandIn>();
+            if (root == player || !standIn) continue;
             ++objects;
-            HealthController* health = root->GetBehaviour<HealthController>();
-            if (!health->IsDeath) {
-                ++living;
-            } else if (std::none_of(seenDown.begin(), seenDown.end(),
-                                    [&](const auto& r) { return r.Get() == health; })) {
-                seenDown.emplace_back(health);
-            }
+            if (!root->GetBehaviour<HealthController>()->IsDeath) ++living;
+            if (standIn->IsDown() && std::none_of(seenDown.begin(), seenDown.end(),
+                                                  [&](const auto& r) { return r.Get() == standIn; }))
+                seenDown.emplace_back(standIn);
         }
         if (frame > 2) mostLiving = std::max(mostLiving, living);
         mostAllyObjects = std::max(mostAllyObjects, objects);
@@ -115,6 +114,8 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     EXPECT_GE(seenDown.size(), 3u) << "the monsters bring allies down";
     EXPECT_EQ(mostLiving, target) << "a fallen ally is replaced, never joined by its own ghost";
     EXPECT_LE(mostAllyObjects, static_cast<size_t>(target) + 6u) << "fallen bodies leave the scene";
-    for (const auto& fallen : seenDown)
-        EXPECT_TRUE(!fallen || fallen->IsDeath) << "a fallen ally never gets up";
+    for (const auto& fallen : seenDown) {
+        const HealthController* health = fallen ? fallen->GetBehaviour<HealthController>() : nullptr;
+        EXPECT_TRUE(!fallen || (fallen->IsDown() && health->IsDeath)) << "a fallen ally never gets up";
+    }
 }

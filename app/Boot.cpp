@@ -57,7 +57,12 @@ Booted Boot(const BootOptions& options) {
     world.AddSystem<Engine::Input::InputSystem>().Load("input/player.json");
     Engine::Physics::PhysicsWorld::Install(world);
     Engine::Tween::Install(world);
-    Engine::Navigation::NavigationWorld::Install(world);
+    // Meshes baked at run time are cached beside the settings, in the folder this copy of the game owns.
+    std::filesystem::path dataFolder = options.dataDir;
+    if (dataFolder.empty()) dataFolder = Engine::Settings::CurrentFile().parent_path();
+    Engine::Navigation::NavigationConfig navigation;
+    if (!dataFolder.empty()) navigation.cacheFolder = dataFolder / "navmesh";
+    Engine::Navigation::NavigationWorld::Install(world, navigation);
     Engine::Audio::AudioConfig audio;
     if (options.headlessAudio) audio.output = Engine::Audio::OutputKind::Headless;
     Engine::Audio::AudioWorld::Install(world, audio);

@@ -12,7 +12,7 @@ namespace Game {
 
 struct BootOptions {
     std::filesystem::path assets;   // empty: $GAME_ASSETS or the source tree's assets
-    std::filesystem::path dataDir;  // empty: the user's data folder (settings, log)
+    std::filesystem::path dataDir;  // empty: the user's data folder (settings, log, navigation cache)
     bool fixedClock = false;
     bool openFirstScene = true;
     /// No sound card needed: audio plays on the headless output (time still advances).

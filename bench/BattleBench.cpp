@@ -1,6 +1,7 @@
 // Per-frame cost of the battle simulation with 100, 500 and 1,000 chasing monsters, in total and by part
 // (navigation crowd update, physics step, nearest-target queries), each against the same arena with the
-// monsters idle (no one to chase), measured in the same run.
+// monsters idle (no one to chase), measured in the same run. After the table: how the frame grows from
+// 500 to 1,000 monsters, and what idle monsters cost against chasing ones.
 #include "app/Boot.h"
 #include "combat/CombatTarget.h"
 #include "engine/core/Log.h"
@@ -13,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,8 +115,8 @@ void BM_IdleTargetQueries(benchmark::State& state) {
 }  // namespace
 
 #define BATTLE_SIZES ->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.3)
-BENCHMARK(BM_IdleFrame) BATTLE_SIZES;
-BENCHMARK(BM_BattleFrame) BATTLE_SIZES;
+BENCHMARK(BM_IdleFrame) BATTLE_SIZES->Repetitions(3);
+BENCHMARK(BM_BattleFrame) BATTLE_SIZES->Repetitions(3);
 BENCHMARK(BM_IdleNavigation) BATTLE_SIZES;
 BENCHMARK(BM_BattleNavigation) BATTLE_SIZES;
 BENCHMARK(BM_IdlePhysicsStep) BATTLE_SIZES;
@@ -119,4 +124,48 @@ BENCHMARK(BM_BattlePhysicsStep) BATTLE_SIZES;
 BENCHMARK(BM_IdleTargetQueries) BATTLE_SIZES;
 BENCHMARK(BM_BattleTargetQueries) BATTLE_SIZES;
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints, after the usual table, how the frame grows with the battle and what idle monsters cost, as
+// ratios of CPU times from this run (wall times on a shared machine include waiting for a core).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // The battle changes from run to run (who is chased, who fell): the median of the repetitions.
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
+                _times[run.run_name.str()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double chase500 = Find("BM_BattleFrame/500/"), chase1000 = Find("BM_BattleFrame/1000/");
+        const double idle1000 = Find("BM_IdleFrame/1000/");
+        std::printf("\nbattle frame, CPU time (same run):\n");
+        if (chase500 > 0 && chase1000 > 0)
+            std::printf("  1000 chasing: %.2f ms a frame; 1000 vs 500 chasing: %.2fx\n", chase1000 / 1000.0,
+                        chase1000 / chase500);
+        if (idle1000 > 0 && chase1000 > 0)
+            std::printf("  1000 idle: %.2f ms a frame, %.2f of the chasing frame\n", idle1000 / 1000.0,
+                        idle1000 / chase1000);
+    }
+
+private:
+    double Find(const std::string& prefix) const {
+        for (const auto& [name, time] : _times)
+            if (name.rfind(prefix, 0) == 0) return time;
+        return -1.0;
+    }
+    std::map<std::string, double> _times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,7 +10,9 @@
 ENGINE_REGISTER(PatrolStandIn) {
     t.Field("_waypoints", &PatrolStandIn::_waypoints)
         .Field("_speed", &PatrolStandIn::_speed)
+        .Field("_getsUp", &PatrolStandIn::_getsUp)
         .Field("_getUpDelay", &PatrolStandIn::_getUpDelay)
+        .Field("_removeDelay", &PatrolStandIn::_removeDelay)
         .Field("_shotDamage", &PatrolStandIn::_shotDamage)
         .Field("_shotInterval", &PatrolStandIn::_shotInterval)
         .Field("_shotRange", &PatrolStandIn::_shotRange);
@@ -55,9 +57,13 @@ void PatrolStandIn::FireAtNearest() {
 }
 
 void PatrolStandIn::OnDeath() {
+    if (_isDown) return;
     _isDown = true;
     GetTransform().SetEulerAngles({-89, GetTransform().EulerAngles().y, 0});
-    StartRoutine(GetUpLater());
+    if (_getsUp)
+        StartRoutine(GetUpLater());
+    else
+        Engine::Destroy(&GetGameObject(), _removeDelay);
 }
 
 Engine::Routine PatrolStandIn::GetUpLater() {

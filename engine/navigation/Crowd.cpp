@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/detail/CrowdImpl.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -161,6 +163,13 @@ bool Crowd::SetDestination(AgentId agent, const Vector3& destination) {
     Slot* s = m.Find(agent);
     dtCrowdAgent* a = s && s->enabled ? m.AgentOf(*s) : nullptr;
     if (!a) return false;
+    // A destination that moved less than the tolerance since the one being walked to changes nothing
+    // worth a search or a corridor edit: chasers re-aim every frame at targets that barely moved.
+    if (m.settings.retarget == RetargetMode::AdjustCorridor && s->hasDestination && !s->destinationInvalid &&
+        s->planned && glm::distance(destination, s->destination) < m.settings.retargetTolerance) {
+        ++m.stats.keptDestinations;
+        return true;
+    }
     s->destination = destination;
     s->hasDestination = true;
     const Snap target = m.SnapToMesh(destination, s->filter);
@@ -290,6 +299,16 @@ void Crowd::Update(float dt) {
             continue;
         }
         a->params.maxSpeed = m.BrakedSpeed(s, *a);
+        // Avoidance samples velocities to steer round the neighbours: only an agent walking towards a
+        // destination needs it, and the wide look-out that goes with it. One without a destination, or
+        // braked to a stand at it, still keeps apart from those it touches at a fraction of the cost.
+        const bool walking = s.hasDestination && !s.destinationInvalid && a->params.maxSpeed > 0.0f &&
+                             a->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                             a->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+        const unsigned char flags = Impl::UpdateFlags(s.params);
+        a->params.updateFlags =
+            walking ? flags : static_cast<unsigned char>(flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
+        a->params.collisionQueryRange = Impl::QueryRange(a->params.radius, walking);
     }
     m.crowd->update(dt, nullptr);
     for (Slot& s : m.slots) {

@@ -52,11 +52,13 @@ struct CrowdSettings {
     RetargetMode retarget = RetargetMode::AdjustCorridor;
     float replanDistance = 6.0f;       // full search once the destination drifted this far from the last one
     int maxDriftReplansPerUpdate = 8;  // spreads those drift searches over frames
+    float retargetTolerance = 0.1f;    // AdjustCorridor: a destination this close to the current one is kept
 };
 
 struct CrowdStats {
     std::uint64_t fullReplans = 0;
     std::uint64_t corridorAdjustments = 0;
+    std::uint64_t keptDestinations = 0;  // calls within the retarget tolerance of the current destination
 };
 
 class Crowd {

@@ -65,17 +65,28 @@ dtCrowdAgentParams Crowd::Impl::DetourParams(const Slot& s) const {
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = QueryRange(p.radius, true);
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = std::max(0.0f, a.separation);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (a.avoidance != AvoidanceQuality::None) {
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = UpdateFlags(a);
+    if (a.avoidance != AvoidanceQuality::None)
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance) - 1);
-    }
-    if (p.separationWeight > 0.0f) p.updateFlags |= DT_CROWD_SEPARATION;
     p.queryFilterType = s.filter;
     return p;
+}
+
+float Crowd::Impl::QueryRange(float radius, bool walking) {
+    // A walker steers round neighbours and walls within eight radii, about a second ahead at a monster's
+    // pace; the crowd keeps only the six nearest neighbours anyway, so a wider range only adds agents to
+    // sort through in a dense crowd. One standing still only needs those it touches, to keep apart.
+    return radius * (walking ? 8.0f : 2.5f);
+}
+
+unsigned char Crowd::Impl::UpdateFlags(const AgentParams& a) {
+    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (a.avoidance != AvoidanceQuality::None) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (a.separation > 0.0f) flags |= DT_CROWD_SEPARATION;
+    return flags;
 }
 
 bool Crowd::Impl::Attach(Slot& s, const Vector3& position) {

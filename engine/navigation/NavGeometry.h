@@ -14,6 +14,10 @@
 
 namespace Engine::Navigation {
 
+/// Every corner and volume bound lies within this many metres of the origin on each axis. Farther out
+/// single-precision cells lose their size and the grid arithmetic of the build overflows.
+inline constexpr float MaxWorldCoordinate = 100000.0f;
+
 /// Convex prism, outline in the horizontal plane (x, z) between two heights. Walkable surface
 /// inside gets `area` (NotWalkableArea cuts a hole). Later volumes win where they overlap.
 struct AreaVolume {

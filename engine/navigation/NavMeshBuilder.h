@@ -5,6 +5,7 @@
 #include "engine/navigation/NavMesh.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace Engine::Navigation {
 
@@ -12,7 +13,10 @@ namespace Engine::Navigation {
 /// whose key differs from the scene's current key is stale.
 std::uint64_t ComputeNavMeshKey(const NavGeometry& geometry, const BuildSettings& settings);
 
-/// Builds the mesh. Broken input or an empty walkable surface logs one error and gives an empty mesh.
-NavMesh BuildNavMesh(const NavGeometry& geometry, const BuildSettings& settings = {});
+/// Builds the mesh. Broken input (a setting out of range, a corner beyond MaxWorldCoordinate, geometry
+/// narrower than one cell or wider than the grid allows) or an empty walkable surface logs one error,
+/// starting with `where`, and gives an empty mesh; nothing broken reaches the navigation library.
+NavMesh BuildNavMesh(const NavGeometry& geometry, const BuildSettings& settings = {},
+                     std::string_view where = "navmesh build");
 
 }  // namespace Engine::Navigation

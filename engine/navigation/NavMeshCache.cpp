@@ -8,6 +8,9 @@
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -45,6 +48,14 @@ long long ExpectedTileSize(const dtMeshHeader& h) {
 
 CacheLoad Fail(CacheStatus status) {
     return {NavMesh(), status};
+}
+
+// "<file>.<process id>.<writer number>.tmp": unique among the processes and threads saving at once.
+std::filesystem::path UniqueTemporaryName(const std::filesystem::path& file) {
+    static std::atomic<std::uint64_t> writers{0};
+    std::filesystem::path temp = file;
+    temp += fmt::format(".{}.{}.tmp", static_cast<long>(::getpid()), writers.fetch_add(1));
+    return temp;
 }
 
 // `source` names where the bytes came from in the one error line a rejection logs.
@@ -155,9 +166,9 @@ bool SaveNavMesh(const NavMesh& mesh, const std::filesystem::path& file) {
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // Write beside the target and rename, so a crash mid-write never leaves a half file behind.
-    std::filesystem::path temp = file;
-    temp += ".tmp";
+    // Write beside the target under a name of this writer's own and rename, so a crash mid-write never
+    // leaves a half file behind and two writers (processes or threads) never write into one temporary.
+    const std::filesystem::path temp = UniqueTemporaryName(file);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -2,6 +2,7 @@
 // fires back; the spawner keeps their number, the killed go back to their pool, and the objects stay bounded.
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
+#include "combat/HealthController.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/GameModeManager.h"
@@ -11,6 +12,8 @@
 #include "npc/Spawners.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
+
+#include <algorithm>
 
 using namespace GameTest;
 
@@ -66,4 +69,53 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
     EXPECT_LE(mostObjects, 50u + 16u)
         << "the living fifty plus at most a pool's worth of falling or stored bodies";
     EXPECT_GT(alliesHit, 0) << "the monsters reached and hit the player's side";
+}
+
+TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
+    RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
+    GameModeManager::Instance->SetHumanGameMode();
+    GameModeManager::Instance->SetLevelName("Arena");
+    RunUntil([&] { return World().ActiveScene()->Name() == "Arena"; });
+    Engine::Scene* arena = World().ActiveScene();
+    auto* monsters = arena->Find("NextbotSpawner")->GetBehaviour<NextbotSpawner>();
+    Engine::LoadContext ctx;
+    ASSERT_TRUE(monsters->GetType().FindField("_targetCount")->load(monsters, 30, ctx));
+    // The player's own stand-in is made sturdy: a fallen player is replaced by the spawner's count by
+    // design, and this run is about the spawned allies.
+    Engine::GameObject* player = arena->Find("StandInSurvivor");
+    player->GetBehaviour<HealthController>()->Init(1e9f);
+    auto* allies = arena->Find("HumanSpawner")->GetBehaviour<AllySpawner>();
+    const int target = 2;  // the arena's authored count
+    ASSERT_TRUE(allies->GetType().FindField("_targetCount")->load(allies, target, ctx));
+
+    // Fallen: the stand-in saw its death (one killed before it even started is simply initialised alive).
+    std::vector<Engine::Ref<PatrolStandIn>> seenDown;
+    int mostLiving = 0;
+    size_t mostAllyObjects = 0;
+    for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
+        World().Frame();
+        int living = 0;
+        size_t objects = 0;
+        for (size_t i = 0; i < arena->RootCount(); ++i) {
+            Engine::GameObject* root = arena->Root(i);
+            auto* standIn = root->GetBehaviour<PatrolStandIn>();
+            if (root == player || !standIn) continue;
+            ++objects;
+            if (!root->GetBehaviour<HealthController>()->IsDeath) ++living;
+            if (standIn->IsDown() && std::none_of(seenDown.begin(), seenDown.end(),
+                                                  [&](const auto& r) { return r.Get() == standIn; }))
+                seenDown.emplace_back(standIn);
+        }
+        if (frame > 2) mostLiving = std::max(mostLiving, living);
+        mostAllyObjects = std::max(mostAllyObjects, objects);
+    }
+    Engine::Log::Info("Ally run: {} allies fell; at most {} living, {} objects", seenDown.size(), mostLiving,
+                      mostAllyObjects);
+    EXPECT_GE(seenDown.size(), 3u) << "the monsters bring allies down";
+    EXPECT_EQ(mostLiving, target) << "a fallen ally is replaced, never joined by its own ghost";
+    EXPECT_LE(mostAllyObjects, static_cast<size_t>(target) + 6u) << "fallen bodies leave the scene";
+    for (const auto& fallen : seenDown) {
+        const HealthController* health = fallen ? fallen->GetBehaviour<HealthController>() : nullptr;
+        EXPECT_TRUE(!fallen || (fallen->IsDown() && health->IsDeath)) << "a fallen ally never gets up";
+    }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,17 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool InWorld(const Vector3& v) {
+    return std::abs(v.x) <= MaxWorldCoordinate && std::abs(v.y) <= MaxWorldCoordinate &&
+           std::abs(v.z) <= MaxWorldCoordinate;
+}
+
 }  // namespace
+
+std::string DescribeObject(const GameObject& object) {
+    const Scene* scene = object.GetScene();
+    return (scene ? scene->Name() : std::string("(no scene)")) + ": " + object.Path();
+}
 
 std::optional<AreaId> NavShape::ResolvedArea() const {
     if (!walkable) return NotWalkableArea;
@@ -24,7 +35,7 @@ std::optional<AreaId> NavShape::ResolvedArea() const {
 }
 
 bool NavShape::AppendTo(NavGeometry& geometry) const {
-    const std::string where = GetGameObject().Path();
+    const std::string where = DescribeObject(GetGameObject());
     const std::optional<AreaId> resolved = ResolvedArea();
     if (!resolved) {
         Log::Error("navmesh: {}: {} has area {} (use 0..{}); left out of the mesh", where, GetType().name,
@@ -36,9 +47,17 @@ bool NavShape::AppendTo(NavGeometry& geometry) const {
     if (!AppendLocal(vertices, indices)) return false;  // the shape said why
     const Matrix4 toWorld = GetTransform().LocalToWorld();
     for (const Vector3& v : vertices) {
-        if (!Finite(Vector3(toWorld * Vector4(v, 1.0f)))) {
+        const Vector3 corner(toWorld * Vector4(v, 1.0f));
+        if (!Finite(corner)) {
             Log::Error("navmesh: {}: {} has a corner that is not a finite number; left out of the mesh",
                        where, GetType().name);
+            return false;
+        }
+        if (!InWorld(corner)) {
+            Log::Error(
+                "navmesh: {}: {} has a corner at ({}, {}, {}), beyond the world bound of {} m; left out "
+                "of the mesh",
+                where, GetType().name, corner.x, corner.y, corner.z, MaxWorldCoordinate);
             return false;
         }
     }
@@ -49,7 +68,7 @@ bool NavShape::AppendTo(NavGeometry& geometry) const {
 bool NavBoxShape::AppendLocal(std::vector<Vector3>& vertices, std::vector<std::uint32_t>& indices) const {
     if (!Finite(center) || !Finite(size) || size.x < 0 || size.y < 0 || size.z < 0) {
         Log::Error("navmesh: {}: box size ({}, {}, {}) must be finite and not negative; left out",
-                   GetGameObject().Path(), size.x, size.y, size.z);
+                   DescribeObject(GetGameObject()), size.x, size.y, size.z);
         return false;
     }
     NavGeometry box;
@@ -63,7 +82,7 @@ bool NavCylinderShape::AppendLocal(std::vector<Vector3>& vertices,
                                    std::vector<std::uint32_t>& indices) const {
     if (!Finite(center) || !std::isfinite(radius) || !std::isfinite(height) || radius < 0 || height < 0) {
         Log::Error("navmesh: {}: cylinder radius {} and height {} must be finite and not negative; left out",
-                   GetGameObject().Path(), radius, height);
+                   DescribeObject(GetGameObject()), radius, height);
         return false;
     }
     const int sides = std::clamp(segments, 3, 64);
@@ -94,7 +113,7 @@ bool NavCylinderShape::AppendLocal(std::vector<Vector3>& vertices,
 
 bool NavTriangleShape::AppendLocal(std::vector<Vector3>& vertices,
                                    std::vector<std::uint32_t>& indices) const {
-    const std::string where = GetGameObject().Path();
+    const std::string where = DescribeObject(GetGameObject());
     if (!triangles) {
         Log::Error("navmesh: {}: triangle shape has no triangle list; left out", where);
         return false;

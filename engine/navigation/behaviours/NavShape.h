@@ -9,9 +9,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Engine::Navigation {
+
+/// "<scene>: <object path>": how navigation errors name an object, so a designer finds it.
+std::string DescribeObject(const GameObject& object);
 
 /// Base of every shape: which surface kind its up-facing parts become.
 class NavShape : public Behaviour {

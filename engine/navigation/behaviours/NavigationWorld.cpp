@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/behaviours/NavMeshAgent.h"
+#include "engine/navigation/behaviours/NavShape.h"
 
 #include <glm/geometric.hpp>
 
@@ -155,7 +156,7 @@ void NavigationWorld::Build(Entry& entry) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::string where = surface->GetGameObject().Path();
+    const std::string where = DescribeObject(surface->GetGameObject());
     const NavGeometry geometry = surface->CollectGeometry();
     const BuildSettings settings = surface->Settings();
     report.triangles = geometry.TriangleCount();
@@ -190,7 +191,7 @@ void NavigationWorld::Build(Entry& entry) {
     }
     if (!entry.mesh) {
         const auto buildStart = std::chrono::steady_clock::now();
-        entry.mesh = BuildNavMesh(geometry, settings);
+        entry.mesh = BuildNavMesh(geometry, settings, "navmesh: " + where);
         const double buildSeconds = SecondsSince(buildStart);
         report.source = entry.mesh ? MeshSource::Built : MeshSource::Failed;
         if (entry.mesh && useCache && !_config.cacheFolder.empty() &&

@@ -124,6 +124,10 @@ struct Crowd::Impl {
 
     std::uint8_t FilterFor(AreaMask areas);
     dtCrowdAgentParams DetourParams(const Slot& s) const;
+    /// Detour's per-agent update flags for these parameters.
+    static unsigned char UpdateFlags(const AgentParams& a);
+    /// How far round itself an agent looks for neighbours and walls.
+    static float QueryRange(float radius, bool walking);
     Snap SnapToMesh(const Vector3& position, std::uint8_t filter);
     bool Attach(Slot& s, const Vector3& position);
     void Detach(Slot& s);

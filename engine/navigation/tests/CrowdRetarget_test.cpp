@@ -62,10 +62,14 @@ TEST(CrowdRetarget, EachChaserReachesItsMovingTargetAndStaysWithIt) {
         EXPECT_LT(caughtAt[static_cast<size_t>(i)], 20.0f) << "agent " << i;
     }
     const CrowdStats& stats = crowd.Stats();
-    EXPECT_EQ(stats.fullReplans + stats.corridorAdjustments, static_cast<std::uint64_t>(calls));
+    EXPECT_EQ(stats.fullReplans + stats.corridorAdjustments + stats.keptDestinations,
+              static_cast<std::uint64_t>(calls));
     // One search each to start, then about one per 6 m of target drift (50 m of walking).
     EXPECT_LT(stats.fullReplans, static_cast<std::uint64_t>(Count * 14));
-    EXPECT_GT(stats.corridorAdjustments, 40u * stats.fullReplans);
+    EXPECT_GT(stats.corridorAdjustments + stats.keptDestinations, 40u * stats.fullReplans);
+    // The 2 m/s targets move 6.7 cm an update: every other call is within the tolerance and changes nothing.
+    EXPECT_GT(stats.keptDestinations, static_cast<std::uint64_t>(calls) / 3);
+    EXPECT_GT(stats.corridorAdjustments, static_cast<std::uint64_t>(calls) / 3);
 }
 
 TEST(CrowdRetarget, PackChasingOneTargetKeepsUp) {
@@ -93,7 +97,8 @@ TEST(CrowdRetarget, PackChasingOneTargetKeepsUp) {
     }
     EXPECT_LT(nearest, params.stoppingDistance + 0.6f);
     EXPECT_LT(farthest, 7.0f);
-    EXPECT_GT(crowd.Stats().corridorAdjustments, 30u * crowd.Stats().fullReplans);
+    EXPECT_GT(crowd.Stats().corridorAdjustments + crowd.Stats().keptDestinations,
+              30u * crowd.Stats().fullReplans);
 }
 
 TEST(CrowdRetarget, AdjustedCorridorIsAsShortAsAFreshSearch) {
@@ -114,7 +119,9 @@ TEST(CrowdRetarget, AdjustedCorridorIsAsShortAsAFreshSearch) {
             << "shorter than the shortest path?";
     }
     EXPECT_LT(worst, 0.5f) << "the adjusted corridor strayed from the best path";
-    EXPECT_GT(crowd.Stats().corridorAdjustments, 150u);
+    // 240 calls, the target 8 cm further each: about every other one is kept, the rest adjust the corridor.
+    EXPECT_GT(crowd.Stats().corridorAdjustments, 90u);
+    EXPECT_GT(crowd.Stats().corridorAdjustments + crowd.Stats().keptDestinations, 230u);
 }
 
 TEST(CrowdRetarget, AlwaysReplanSearchesOnEveryCall) {

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace Engine::Navigation {
 namespace {
@@ -112,6 +114,53 @@ TEST(NavMeshBuild, BrokenInputLogsOneErrorAndGivesAnEmptyMesh) {
              g.volumes.push_back({{{0, 0}, {1, 1}}, 0, 1, 1});
          },
          "fewer than 3"},
+        // Shapes the grid cannot hold: thinner than a cell, or so far out that the cell count overflows.
+        {"post thinner than a cell",
+         [](NavGeometry& g, BuildSettings&) {
+             g = {};
+             g.AddBox({0, 1, 0}, {0.05f, 1, 5});
+         },
+         "narrower than one cell"},
+        {"single point",
+         [](NavGeometry& g, BuildSettings&) {
+             g = {};
+             g.AddTriangles(std::vector<Vector3>{{3, 0, 3}, {3, 0, 3}, {3, 0, 3}},
+                            std::vector<std::uint32_t>{0, 1, 2});
+         },
+         "narrower than one cell"},
+        {"corner far out", [](NavGeometry& g, BuildSettings&) { g.vertices[5].x = 1e30f; }, "world bound"},
+        {"corner at the float limit", [](NavGeometry& g, BuildSettings&) { g.vertices[0].z = -3e38f; },
+         "world bound"},
+        {"floor a million metres wide",
+         [](NavGeometry& g, BuildSettings&) {
+             g.AddBox({0, -1, 0}, {5e5f, 0.1f, 5e5f});
+         },
+         "world bound"},
+        {"volume far out",
+         [](NavGeometry& g, BuildSettings&) {
+             g.volumes.push_back({{{0, 0}, {1e12f, 0}, {0, 1}}, 0, 1, 1});
+         },
+         "world bound"},
+        {"volume upside down",
+         [](NavGeometry& g, BuildSettings&) {
+             g.volumes.push_back({{{0, 0}, {1, 0}, {0, 1}}, 2, 1, 1});
+         },
+         "bottom not above its top"},
+        {"infinite cell size",
+         [](NavGeometry&, BuildSettings& s) { s.cellSize = std::numeric_limits<float>::infinity(); },
+         "cell size"},
+        {"nan cell height", [](NavGeometry&, BuildSettings& s) { s.cellHeight = std::nanf(""); },
+         "cell size"},
+        {"cells too small for the agent", [](NavGeometry&, BuildSettings& s) { s.cellHeight = 1e-30f; },
+         "cell heights"},
+        {"agent radius overflowing the cells", [](NavGeometry&, BuildSettings& s) { s.agentRadius = 1e30f; },
+         "agent radius"},
+        {"nan edge length", [](NavGeometry&, BuildSettings& s) { s.edgeMaxLength = std::nanf(""); },
+         "edge max length"},
+        {"region size overflowing", [](NavGeometry&, BuildSettings& s) { s.regionMinSize = 1e20f; },
+         "region sizes"},
+        {"negative detail error", [](NavGeometry&, BuildSettings& s) { s.detailSampleMaxError = -1; },
+         "detail sampling"},
     };
     for (const BadInput& c : cases) {
         NavGeometry g = ArenaGeometry();

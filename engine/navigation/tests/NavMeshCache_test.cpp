@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace Engine::Navigation {
 namespace {
@@ -102,7 +104,8 @@ TEST_F(NavMeshCacheFile, SaveThenLoad) {
     const CacheLoad load = LoadNavMesh(file, Arena().Key());
     ASSERT_EQ(load.status, CacheStatus::Loaded);
     ExpectSamePaths(Arena(), load.mesh);
-    EXPECT_FALSE(std::filesystem::exists(_dir / "arena.navmesh.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(_dir))
+        EXPECT_EQ(entry.path().filename(), "arena.navmesh") << "no temporary file stays behind";
 }
 
 TEST_F(NavMeshCacheFile, MissingFileIsReportedWithoutAnError) {
@@ -144,6 +147,35 @@ TEST_F(NavMeshCacheFile, LoadOrBuildRebuildsOnlyWhenTheSceneChanged) {
     // The new obstacle is in the rebuilt mesh, and the rewritten cache now matches.
     EXPECT_FALSE(third.mesh.FindNearestPoint({-10, 0, -10}, {0.5f, 0.5f, 0.5f}).has_value());
     EXPECT_EQ(LoadNavMesh(file, ComputeNavMeshKey(changed, settings)).status, CacheStatus::Loaded);
+}
+
+TEST_F(NavMeshCacheFile, WritersSavingTheSameFileAtOnceNeverLeaveItBroken) {
+    // Two meshes of different sizes, so an interleaved write could never pass for either.
+    const NavMesh pillars = BuildNavMesh(Testing::PillarFieldGeometry(), Testing::ArenaSettings());
+    ASSERT_TRUE(pillars.IsValid());
+    const std::vector<std::uint8_t> expected[] = {SerializeNavMesh(Arena()), SerializeNavMesh(pillars)};
+    ASSERT_NE(expected[0].size(), expected[1].size());
+    const auto file = _dir / "shared.navmesh";
+    auto readBack = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    };
+    std::atomic<int> failedSaves = 0, brokenReads = 0;
+    auto writer = [&](const NavMesh& mesh) {
+        for (int i = 0; i < 150; ++i) {
+            if (!SaveNavMesh(mesh, file)) ++failedSaves;
+            const std::vector<std::uint8_t> now = readBack();
+            if (now != expected[0] && now != expected[1]) ++brokenReads;
+        }
+    };
+    { std::jthread a(writer, std::cref(Arena())), b(writer, std::cref(pillars)); }
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_EQ(brokenReads, 0);
+    std::vector<std::string> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(_dir))
+        if (entry.path() != file) leftovers.push_back(entry.path().filename().string());
+    EXPECT_TRUE(leftovers.empty()) << "temporary files left: " << leftovers.size();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Pose World::Impl::BodyPose(const BodyRecord& b) const {
 }
 
 void World::Impl::WakeAround(const btCollisionObject& object) const {
+    RefreshAabbs();
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             const ObjectOwner* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -38,9 +39,36 @@ void World::Impl::WakeAround(const btCollisionObject& object) const {
     broadphase->aabbTest(lo - margin, hi + margin, waker);
 }
 
+bool World::Impl::NearSleepers(const btCollisionObject& object, const btTransform& to) const {
+    if (!hasSleepers) return false;
+    btVector3 lo, hi, toLo, toHi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    object.getCollisionShape()->getAabb(to, toLo, toHi);
+    lo.setMin(toLo);
+    hi.setMax(toHi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    return TestAabbAgainstAabb2(lo - margin, hi + margin, sleepersMin, sleepersMax);
+}
+
+void World::Impl::NoteSleeper(const BodyRecord& b) {
+    btVector3 lo, hi;
+    b.rb->getAabb(lo, hi);
+    if (!hasSleepers) {
+        sleepersMin = lo;
+        sleepersMax = hi;
+    } else {
+        sleepersMin.setMin(lo);
+        sleepersMax.setMax(hi);
+    }
+    hasSleepers = true;
+}
+
 void World::Impl::WriteBodyTransform(BodyRecord& b, const Pose& pose, bool teleport) {
-    if (b.inWorld) WakeAround(*b.rb);
     const btTransform t = ToBt(pose) * b.comFrame;
+    // A kinematic move is a pose for the next step, which refreshes the body's bounds and wakes whatever
+    // it touches. Only a sleeper it may leave (a box resting on it) needs waking here.
+    const bool wake = b.inWorld && (teleport || NearSleepers(*b.rb, t));
+    if (wake) WakeAround(*b.rb);
     b.rb->setWorldTransform(t);
     if (teleport) {
         // Bullet derives a kinematic body's velocity from the last interpolation transform.
@@ -48,22 +76,46 @@ void World::Impl::WriteBodyTransform(BodyRecord& b, const Pose& pose, bool telep
         b.previous = pose;
         b.lastStepEnd = pose;
     }
-    if (b.inWorld) {
+    if (wake) {
         world->updateSingleAabb(b.rb.get());
         WakeAround(*b.rb);
+        SyncAttachedObjects(b);
+    } else if (b.inWorld) {
+        if (!b.aabbStale) staleAabbs.push_back(&b);
+        b.aabbStale = true;
+        SyncAttachedObjects(b, false);
+    } else {
+        SyncAttachedObjects(b);
     }
-    SyncAttachedObjects(b);
     Wake(b);
 }
 
-void World::Impl::SyncAttachedObjects(BodyRecord& b) {
+void World::Impl::RefreshAabbs() const {
+    for (BodyRecord* b : staleAabbs) {
+        b->aabbStale = false;
+        if (!b->inWorld) continue;
+        world->updateSingleAabb(b->rb.get());
+        for (ColliderRecord* c : b->colliders)
+            if (c->object && c->objectInWorld) world->updateSingleAabb(c->object.get());
+    }
+    staleAabbs.clear();
+}
+
+void World::Impl::ForgetStaleAabb(BodyRecord& b) {
+    if (!b.aabbStale) return;
+    b.aabbStale = false;
+    std::erase(staleAabbs, &b);
+}
+
+void World::Impl::SyncAttachedObjects(BodyRecord& b, bool refreshAabbs) {
+    if (b.colliders.empty()) return;
     const Pose pose = BodyPose(b);
     for (ColliderRecord* c : b.colliders) {
         if (!c->object) continue;
         const btTransform t = ToBt(Compose(pose, c->local));
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
-        if (c->objectInWorld) world->updateSingleAabb(c->object.get());
+        if (c->objectInWorld && refreshAabbs) world->updateSingleAabb(c->object.get());
     }
 }
 
@@ -131,6 +183,7 @@ void World::Impl::ApplyMotionType(BodyRecord& b) {
 }
 
 void World::Impl::RemoveBodyFromWorld(BodyRecord& b) {
+    ForgetStaleAabb(b);
     if (b.inWorld) {
         WakeAround(*b.rb);
         world->removeRigidBody(b.rb.get());
@@ -487,6 +540,7 @@ void World::SetAwake(BodyId id, bool awake) {
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
     b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->rb->forceActivationState(ISLAND_SLEEPING);
+    _impl->NoteSleeper(*b);
 }
 
 void World::EnableSleep(BodyId id, bool allowSleep) {

@@ -260,6 +260,7 @@ MoveResult World::Impl::Move(CharacterRecord& ch, const Vector3& displacement) {
         Log::Error("Physics: MoveCharacter: displacement is not finite");
         return result;
     }
+    RefreshAabbs();  // the sweeps below look at where everything stands now
     Mover mover{*this,
                 ch,
                 {*this, ch.body, layers.CollisionMask(ch.collider->layer)},

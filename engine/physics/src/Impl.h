@@ -57,7 +57,8 @@ struct BodyRecord {
     bool continuous = false;
     bool allowSleep = true;
     bool inWorld = false;
-    bool enabled = true;  // false only for a disabled character
+    bool enabled = true;     // false only for a disabled character
+    bool aabbStale = false;  // moved since its bounds were last written to the broadphase
     bool interpolate = false;
     AxisMask lockPosition = Axis::None;
     AxisMask lockRotation = Axis::None;
@@ -125,6 +126,13 @@ struct World::Impl {
     WorldSettings settings;
     LayerTable layers;
     uint64_t stepCount = 0;
+    /// Bounds of every dynamic body asleep after the last step (or put to sleep since): only a kinematic
+    /// move that reaches into them looks for sleepers to wake. Bullet itself wakes what a moving body
+    /// touches.
+    bool hasSleepers = false;
+    btVector3 sleepersMin{0, 0, 0}, sleepersMax{0, 0, 0};
+    /// Bodies whose aabbStale is set.
+    mutable std::vector<BodyRecord*> staleAabbs;
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -171,7 +179,7 @@ struct World::Impl {
     void ApplyGravity(BodyRecord& b);
     void ApplyFactors(BodyRecord& b);
     void ApplyContinuous(BodyRecord& b);
-    void SyncAttachedObjects(BodyRecord& b);
+    void SyncAttachedObjects(BodyRecord& b, bool refreshAabbs = true);
     /// Wakes a dynamic body; other types have no sleep state to change.
     static void Wake(BodyRecord& b) {
         if (b.type == BodyType::Dynamic) b.rb->activate(true);
@@ -179,6 +187,14 @@ struct World::Impl {
     /// Wakes dynamic bodies near an object that appears, disappears or jumps: Bullet does not look at
     /// pairs where both sides rest, so a sleeping body would not notice.
     void WakeAround(const btCollisionObject& object) const;
+    /// Writes the bounds of bodies moved kinematically since the last refresh into the broadphase. Moves
+    /// only mark their body, so a thousand moves cost one pass; every query and wake test calls this
+    /// first, and a step clears the marks (Bullet refreshes every moving body's bounds itself).
+    void RefreshAabbs() const;
+    /// Whether `object` moving to `to` may touch or leave a sleeping body.
+    bool NearSleepers(const btCollisionObject& object, const btTransform& to) const;
+    void NoteSleeper(const BodyRecord& b);
+    void ForgetStaleAabb(BodyRecord& b);
     void DestroyBodyRecord(BodyRecord& b);
 
     // --- colliders ---

@@ -203,6 +203,7 @@ namespace {
 
 std::vector<Hit> RunRay(const World::Impl& impl, const Vector3& origin, const Vector3& direction,
                         float maxDistance, const QueryFilter& filter, bool all) {
+    impl.RefreshAabbs();
     HitList list;
     list.all = all;
     const btVector3 from = ToBt(origin);
@@ -221,6 +222,7 @@ std::vector<Hit> RunRay(const World::Impl& impl, const Vector3& origin, const Ve
 
 std::vector<Hit> RunSphere(const World::Impl& impl, const Vector3& origin, float radius,
                            const Vector3& direction, float maxDistance, const QueryFilter& filter, bool all) {
+    impl.RefreshAabbs();
     HitList list;
     list.all = all;
     const btVector3 from = ToBt(origin);
@@ -284,6 +286,7 @@ std::vector<Party> World::OverlapSphere(const Vector3& centre, float radius,
         return {};
     }
     const Impl& impl = *_impl;
+    impl.RefreshAabbs();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

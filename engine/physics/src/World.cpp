@@ -87,6 +87,11 @@ World::Impl::Impl(const WorldSettings& s) : settings(s) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's broadphase box reaches half its size ahead, so one walking steadily is re-sorted
+    // into the tree every few steps rather than every step: in a crowd each re-sort meets every
+    // neighbour the box overlaps. Bodies inside that reach of an active kinematic body do not fall
+    // asleep, which costs a little and changes no contact.
+    broadphase->setVelocityPrediction(0.5f);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get());
@@ -193,11 +198,21 @@ void World::Step(float dt) {
     impl.triggerEnters.clear();
     impl.triggerExits.clear();
 
-    // One step of exactly dt; Bullet's own substepping stays off.
+    // One step of exactly dt; Bullet's own substepping stays off. It refreshes the bounds of every body
+    // that moves, the kinematically moved ones included.
+    for (BodyRecord* b : impl.staleAabbs)
+        b->aabbStale = false;
+    impl.staleAabbs.clear();
     impl.world->stepSimulation(dt, 0, dt);
 
+    impl.hasSleepers = false;
     impl.bodies.ForEach([&](BodyRecord& b) {
-        if (b.type == BodyType::Dynamic && b.inWorld && b.rb->isActive()) impl.SyncAttachedObjects(b);
+        if (b.type == BodyType::Dynamic && b.inWorld) {
+            if (b.rb->isActive())
+                impl.SyncAttachedObjects(b);
+            else
+                impl.NoteSleeper(b);
+        }
         b.previous = b.lastStepEnd;
         b.lastStepEnd = impl.BodyPose(b);
     });

@@ -123,6 +123,35 @@ TEST(Bodies, KinematicMovesPushButTeleportsDoNot) {
     EXPECT_NEAR(glm::length(world.LinearVelocity(pusher)), 0.0f, 1e-4f);
 }
 
+TEST(Bodies, KinematicBodyWalkingIntoASleepingCrateWakesAndShovesIt) {
+    World world;
+    AddGround(world);
+    const BodyId slab = AddBody(world, BodyType::Kinematic, {0.0f, 0.5f, 0.0f}, Shape::Box(Vector3(0.5f)));
+    const BodyId crate = AddBox(world, {2.0f, 0.5f, 0.0f});
+    Simulate(world, 600);
+    ASSERT_FALSE(world.IsAwake(crate));
+    for (int i = 1; i <= 60; ++i) {
+        world.MoveKinematic(slab, PoseAt({0.04f * float(i), 0.5f, 0.0f}));
+        world.Step(Dt);
+    }
+    EXPECT_GT(world.GetPose(crate).position.x, 2.0f + 0.3f);
+}
+
+TEST(Bodies, QueriesSeeAKinematicBodyWhereItWasMovedBeforeTheNextStep) {
+    World world;
+    const BodyId mover = AddBody(world, BodyType::Kinematic, {0.0f, 0.0f, 0.0f}, Shape::Box(Vector3(0.5f)));
+    world.Step(Dt);
+    for (float x : {10.0f, -20.0f, 35.0f}) {
+        world.MoveKinematic(mover, PoseAt({x, 0.0f, 0.0f}));
+        const auto down = world.CastRay({x, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 10.0f);
+        ASSERT_TRUE(down.has_value()) << x;
+        EXPECT_EQ(down->party.body, mover) << x;
+        EXPECT_NEAR(down->point.y, 0.5f, 1e-3f) << x;
+        EXPECT_EQ(world.OverlapSphere({x, 0.0f, 0.0f}, 0.2f).size(), 1u) << x;
+        EXPECT_TRUE(world.OverlapSphere({0.0f, 0.0f, 0.0f}, 0.2f).empty()) << "left its old place";
+    }
+}
+
 TEST(Bodies, CompoundBodyBalancesOnItsCentreOfMass) {
     World world;
     AddGround(world);

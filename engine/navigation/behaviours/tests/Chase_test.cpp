@@ -59,8 +59,9 @@ TEST_F(ChaseTest, TwoHundredAgentsFollowATargetMovedEveryFrame) {
     EXPECT_GT(close, 140) << "most of the pack is at the target's heels; mean distance " << sum / 200.0f;
     // Following a target that moves a little every frame reuses the corridors: almost no full searches.
     const CrowdStats& stats = crowd->Stats();
-    EXPECT_GT(stats.corridorAdjustments, 100u * stats.fullReplans)
-        << stats.corridorAdjustments << " adjustments, " << stats.fullReplans << " searches";
+    EXPECT_GT(stats.corridorAdjustments + stats.keptDestinations, 100u * stats.fullReplans)
+        << stats.corridorAdjustments << " adjustments, " << stats.keptDestinations << " kept, "
+        << stats.fullReplans << " searches";
 }
 
 }  // namespace

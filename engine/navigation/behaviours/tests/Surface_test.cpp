@@ -156,6 +156,56 @@ TEST_F(SurfaceAssetTest, BrokenShapesAreLeftOutWithOneErrorEach) {
     EXPECT_TRUE(surface->Mesh().FindNearestPoint({0, 0, 0}).has_value());
 }
 
+TEST_F(SurfaceTest, ShapesBeyondTheWorldBoundAreLeftOutWithTheSceneAndObjectNamed) {
+    struct Case {
+        const char* shape;  // one object named "Far"
+    };
+    const Case cases[] = {
+        {R"({"name": "Far", "position": [1e30, 0, 0], "behaviours": [{"type": "Engine::Navigation::NavBoxShape"}]})"},
+        {R"({"name": "Far", "position": [0, -3e38, 0], "behaviours": [{"type": "Engine::Navigation::NavBoxShape"}]})"},
+        {R"({"name": "Far", "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [1e9, 1, 1]}]})"},
+        {R"({"name": "Far", "scale": [1e36, 1, 1], "behaviours": [{"type": "Engine::Navigation::NavBoxShape"}]})"},
+        {R"({"name": "Far", "behaviours": [{"type": "Engine::Navigation::NavCylinderShape", "radius": 1e30}]})"},
+        {R"({"name": "Far", "behaviours": [{"type": "Engine::Navigation::NavCylinderShape", "center": [0, 2e5, 0]}]})"},
+    };
+    for (const Case& c : cases) {
+        Scene* scene = Load(SceneOf({Surface(), Floor(), c.shape}), "Outskirts");
+        Log::Capture log;
+        world.Frame();
+        EXPECT_EQ(log.Count(Log::Level::Error), 1u) << c.shape;
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "Outskirts: Far:")) << c.shape;
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "world bound")) << c.shape;
+        const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
+        EXPECT_EQ(surface->LastBuild().triangles, 12u) << "only the floor: " << c.shape;
+        EXPECT_TRUE(surface->Mesh().FindNearestPoint({10, 0, 10}).has_value()) << c.shape;
+        world.UnloadSceneAsync(scene);
+        world.Frame();
+    }
+}
+
+TEST_F(SurfaceTest, SurfaceOfShapesThinnerThanACellBuildsNoMeshAndTheGameRunsOn) {
+    const char* shapes[] = {
+        R"({"name": "Post", "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [0.05, 1, 0.05]}]})",
+        R"({"name": "Post", "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [0, 0, 0]}]})",
+        R"({"name": "Post", "behaviours": [{"type": "Engine::Navigation::NavCylinderShape", "radius": 0}]})",
+        R"({"name": "Post", "scale": [0, 1, 1], "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [1, 1, 1]}]})",
+    };
+    for (const char* shape : shapes) {
+        Scene* scene = Load(SceneOf({Surface(), shape, Agent("Walker", "[0, 0, 0]")}), "Thin");
+        Log::Capture log;
+        world.RunFrames(3);
+        const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
+        EXPECT_FALSE(surface->IsBuilt()) << shape;
+        EXPECT_EQ(surface->LastBuild().source, MeshSource::Failed) << shape;
+        EXPECT_EQ(log.Count(Log::Level::Error), 1u) << shape;
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "Thin: Navigation:")) << shape;
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "narrower than one cell")) << shape;
+        EXPECT_FALSE(Find<NavMeshAgent>(scene, "Walker")->SetDestination({1, 0, 1})) << shape;
+        world.UnloadSceneAsync(scene);
+        world.Frame();
+    }
+}
+
 TEST_F(SurfaceTest, LayerMaskObjectListAndActivityChooseTheGeometry) {
     const std::string pieces = Floor() + ", " + Box("OnLayer5", "[-10, 1, 0]", "[4, 2, 4]", R"("layer": 5)") +
                                ", " + Box("Inactive", "[10, 1, 0]", "[4, 2, 4]", R"("active": false)") +

@@ -89,9 +89,12 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     ASSERT_TRUE(allies->GetType().FindField("_targetCount")->load(allies, target, ctx));
 
     // Fallen: the stand-in saw its death (one killed before it even started is simply initialised alive).
-    std::vector<Engine::Ref<PatrolStandIn>> seenDown;
+    // Each is remembered with the frame it was first seen down, to check that its body leaves in time.
+    std::vector<std::pair<Engine::Ref<PatrolStandIn>, int>> seenDown;
     int mostLiving = 0;
     size_t mostAllyObjects = 0;
+    int lingering = 0;
+    float removeDelay = -1;
     for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
         World().Frame();
         int living = 0;
@@ -102,19 +105,25 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
             if (root == player || !standIn) continue;
             ++objects;
             if (!root->GetBehaviour<HealthController>()->IsDeath) ++living;
+            if (removeDelay < 0)
+                removeDelay = standIn->GetType().FindField("_removeDelay")->dump(standIn).get<float>();
             if (standIn->IsDown() && std::none_of(seenDown.begin(), seenDown.end(),
-                                                  [&](const auto& r) { return r.Get() == standIn; }))
-                seenDown.emplace_back(standIn);
+                                                  [&](const auto& r) { return r.first.Get() == standIn; }))
+                seenDown.emplace_back(standIn, frame);
         }
         if (frame > 2) mostLiving = std::max(mostLiving, living);
         mostAllyObjects = std::max(mostAllyObjects, objects);
+        // A fallen body still in the scene half a second past its removal delay lingers.
+        for (const auto& [fallen, downFrame] : seenDown)
+            if (fallen && frame - downFrame > static_cast<int>((removeDelay + 0.5f) * 60)) ++lingering;
     }
     Engine::Log::Info("Ally run: {} allies fell; at most {} living, {} objects", seenDown.size(), mostLiving,
                       mostAllyObjects);
     EXPECT_GE(seenDown.size(), 3u) << "the monsters bring allies down";
     EXPECT_EQ(mostLiving, target) << "a fallen ally is replaced, never joined by its own ghost";
-    EXPECT_LE(mostAllyObjects, static_cast<size_t>(target) + 6u) << "fallen bodies leave the scene";
-    for (const auto& fallen : seenDown) {
+    EXPECT_GT(removeDelay, 0) << "the ally template removes fallen bodies";
+    EXPECT_EQ(lingering, 0) << "fallen bodies leave the scene after their removal delay";
+    for (const auto& [fallen, downFrame] : seenDown) {
         const HealthController* health = fallen ? fallen->GetBehaviour<HealthController>() : nullptr;
         EXPECT_TRUE(!fallen || (fallen->IsDown() && health->IsDeath)) << "a fallen ally never gets up";
     }

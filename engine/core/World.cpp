@@ -149,7 +149,8 @@ void World::RunStartPhase() {
         Behaviour* b = ref.Get();
         if (!b) continue;
         b->_startQueued = false;
-        if (!b->_live || b->_started || b->_destroyRequested) continue;  // requeued when enabled again
+        if (b->_destroyRequested || b->_halted) continue;  // goes at the end of the frame
+        if (!b->_live || b->_started) continue;            // requeued when enabled again
         b->_started = true;
         b->OnStart();
         if (ref && b->_live) AddTicks(*b);
@@ -159,6 +160,8 @@ void World::RunStartPhase() {
 void World::RunTicks(Tick tick) {
     const int k = static_cast<int>(tick);
     auto& list = _ticks[k];
+    // Removals only leave holes; closing them here, once per phase, keeps tearing down a large scene linear.
+    if (_tickDepth[k] == 0 && _tickHoles[k] > 0) CompactTicks(k);
     const size_t count = list.size();  // added during the loop: from the next frame on
     ++_tickDepth[k];
     for (size_t i = 0; i < count; ++i) {
@@ -185,7 +188,6 @@ void World::RunTicks(Tick tick) {
         }
     }
     --_tickDepth[k];
-    if (_tickDepth[k] == 0 && _tickHoles[k] > 0) CompactTicks(k);
 }
 
 void World::CompactTicks(int k) {
@@ -201,6 +203,7 @@ void World::CompactTicks(int k) {
 }
 
 void World::AddTicks(Behaviour& b) {
+    if (b._halted) return;
     unsigned unused = b._unusedTicks;
     if (auto it = _unusedTicksByType.find(&b.GetType()); it != _unusedTicksByType.end()) unused |= it->second;
     for (int k = 0; k < TickCount; ++k) {
@@ -216,7 +219,6 @@ void World::RemoveTicks(Behaviour& b) {
         _ticks[k][static_cast<size_t>(b._tickSlot[k])] = nullptr;
         b._tickSlot[k] = -1;
         ++_tickHoles[k];
-        if (_tickDepth[k] == 0) CompactTicks(k);
     }
 }
 
@@ -247,6 +249,7 @@ void World::RunRoutines(bool endOfFrame) {
     const std::vector<std::shared_ptr<RoutineState>> snapshot = _routines;
     for (const auto& r : snapshot) {
         if (r->finished || r->running) continue;
+        if (r->owner && r->owner->_halted) continue;  // ended with its behaviour at the end of the frame
         bool ready = false;
         std::visit(
             [&](auto& w) {
@@ -286,7 +289,20 @@ void World::Destroy(GameObject* object, float delaySeconds) {
         _destroyLater.push_back({Ref<GameObject>(object), {}, _time.gameTime + delaySeconds});
         return;
     }
+    // Present until the end of the frame, but nothing in its subtree ticks, starts or resumes any more.
+    auto halt = [&](auto& self, GameObject* o) -> void {
+        for (auto& b : o->_behaviours)
+            Halt(*b);
+        for (auto& c : o->_children)
+            self(self, c.get());
+    };
+    halt(halt, object);
     _destroyNow.push_back({Ref<GameObject>(object), {}, 0});
+}
+
+void World::Halt(Behaviour& b) {
+    b._halted = true;
+    RemoveTicks(b);
 }
 
 void World::Destroy(Behaviour* behaviour, float delaySeconds) {
@@ -295,9 +311,9 @@ void World::Destroy(Behaviour* behaviour, float delaySeconds) {
         _destroyLater.push_back({{}, Ref<Behaviour>(behaviour), _time.gameTime + delaySeconds});
         return;
     }
-    // Present until the end of the frame, but it gets no further ticks or start.
+    // Present until the end of the frame, but it gets no further ticks, start or routine resumes.
     behaviour->_destroyRequested = true;
-    RemoveTicks(*behaviour);
+    Halt(*behaviour);
     _destroyNow.push_back({{}, Ref<Behaviour>(behaviour), 0});
 }
 

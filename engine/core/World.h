@@ -104,8 +104,8 @@ public:
     /// Builds a scene from JSON text at once (tests and tools). Null and one error line on failure.
     Scene* LoadSceneFromText(std::string name, const std::string& json, const std::string& fileForErrors);
 
-    // Objects. Destruction happens at the end of the frame (or after the delay, in game time); a behaviour
-    // destroyed now gets no further ticks this frame.
+    // Objects. Destruction happens at the end of the frame (or after the delay, in game time); from the
+    // request on, the object's subtree (or the behaviour) gets no further ticks or routine resumes.
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Behaviour* behaviour, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* object);
@@ -174,6 +174,7 @@ private:
     void RunDestroyPhase();
     void DestroyNow(GameObject* object);
     void DestroyNow(Behaviour* behaviour);
+    void Halt(Behaviour& behaviour);
     void AddTicks(Behaviour& b);
     void RemoveTicks(Behaviour& b);
     void CompactTicks(int tick);

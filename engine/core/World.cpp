@@ -519,35 +519,74 @@ void World::ExecuteUnload(Scene* scene) {
             }
 }
 
-void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op) {
+bool World::ReadSceneFile(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                          std::string& reason) {
     if (std::find(_sceneList.begin(), _sceneList.end(), name) == _sceneList.end()) {
         Log::Error("Scene \"{}\" is not in the scene list", name);
-        op.Finish(false, "not in the scene list");
-        return;
+        reason = "not in the scene list";
+        return false;
     }
     const std::string file = "scenes/" + name + ".scene.json";
     const std::optional<std::string> text = Assets::ReadText(file);
     if (!text) {
-        op.Finish(false, "missing file");
+        reason = "missing file";
+        return false;
+    }
+    if (!ParseScene(*text, file, roots)) {
+        reason = "broken scene file";
+        return false;
+    }
+    return true;
+}
+
+void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op) {
+    // The whole file is checked before anything loaded goes away: a broken one changes nothing.
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::string reason;
+    if (!ReadSceneFile(name, roots, reason)) {
+        op.Finish(false, reason);
         return;
     }
     if (mode == LoadSceneMode::Replace) {
         while (!_scenes.empty())
             ExecuteUnload(_scenes.back().get());
     }
-    Scene* scene = LoadSceneFromText(name, *text, file);
-    if (!scene) {
-        op.Finish(false, "broken scene file");
-        return;
-    }
+    AddScene(name, std::move(roots), false);
     op.Finish(true);
 }
 
+std::shared_ptr<AsyncOperation> World::SwapSceneAsync(Scene* old, std::string name) {
+    auto op = std::make_shared<AsyncOperation>();
+    const int handle = old ? old->Handle() : -1;
+    Post([this, handle, name = std::move(name), op] {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::string reason;
+        if (!ReadSceneFile(name, roots, reason)) {
+            op->Finish(false, reason);
+            return;
+        }
+        Scene* previous = nullptr;
+        for (const auto& s : _scenes)
+            if (s->Handle() == handle) previous = s.get();
+        const bool wasActive = previous && previous == _activeScene;
+        if (previous) ExecuteUnload(previous);
+        AddScene(name, std::move(roots), wasActive);
+        op->Finish(true);
+    });
+    return op;
+}
+
 Scene* World::LoadSceneFromText(std::string name, const std::string& text, const std::string& fileForErrors) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!ParseScene(text, fileForErrors, roots)) return nullptr;
+    return AddScene(std::move(name), std::move(roots), false);
+}
+
+bool World::ParseScene(const std::string& text, const std::string& fileForErrors,
+                       std::vector<std::unique_ptr<GameObject>>& roots) {
     LoadContext ctx;
     ctx.file = fileForErrors;
     Json doc = Json::parse(text, nullptr, false);
-    std::vector<std::unique_ptr<GameObject>> roots;
     if (doc.is_discarded()) {
         ctx.Fail("not valid JSON");
     } else if (!doc.is_object() || !doc.contains("objects")) {
@@ -559,8 +598,13 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
     }
     if (ctx.Failed()) {
         Log::Error("Scene not loaded: {}", ctx.error);
-        return nullptr;  // the inert objects built so far are freed without callbacks
+        roots.clear();  // the inert objects built so far are freed without callbacks
+        return false;
     }
+    return true;
+}
+
+Scene* World::AddScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots, bool makeActive) {
     auto scene = std::make_unique<Scene>(std::move(name), _nextSceneHandle++);
     Scene* raw = scene.get();
     for (auto& r : roots) {
@@ -569,6 +613,8 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
     }
     raw->_loaded = true;
     _scenes.push_back(std::move(scene));
+    // Objects that the creation callbacks make without a parent join the scene that replaces the active one.
+    if (makeActive) _activeScene = raw;
     EnterScene(*raw);
     return raw;
 }

@@ -101,6 +101,11 @@ public:
     Scene* PersistentScene();
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string name, LoadSceneMode mode);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    /// Loads `name` additively in place of `old` (null: beside the loaded scenes). The file is read and
+    /// checked first; only a good one unloads `old` (with its callbacks) and creates the new scene, which
+    /// becomes the active scene if `old` was. A missing or broken file leaves `old` loaded and active as it
+    /// was, and the operation fails.
+    std::shared_ptr<AsyncOperation> SwapSceneAsync(Scene* old, std::string name);
     /// Builds a scene from JSON text at once (tests and tools). Null and one error line on failure.
     Scene* LoadSceneFromText(std::string name, const std::string& json, const std::string& fileForErrors);
 
@@ -179,6 +184,12 @@ private:
     void RemoveTicks(Behaviour& b);
     void CompactTicks(int tick);
     void ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op);
+    /// The checked objects of a listed scene file, inert (no callbacks ran); false with the reason.
+    bool ReadSceneFile(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                       std::string& reason);
+    bool ParseScene(const std::string& text, const std::string& fileForErrors,
+                    std::vector<std::unique_ptr<GameObject>>& roots);
+    Scene* AddScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots, bool makeActive);
     void ExecuteUnload(Scene* scene);
     void EnterScene(Scene& scene);
     void AdvanceClock();

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <random>
 
 namespace Game {
 
@@ -36,7 +37,10 @@ Booted Boot(const BootOptions& options) {
         if (!settingsFile.empty()) Engine::Log::SetFile(settingsFile.parent_path() / "game.log");
     }
 
-    result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});
+    const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+    Engine::Log::Info("Random seed {}", seed);
+    result.world =
+        std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock, .seed = seed});
     // The engine's modules, in the frame order they run in: the picture first (headless until the program
     // opens its window; it pumps the window's events, so input sees them in the same frame), then input,
     // tweens, navigation and audio.

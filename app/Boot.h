@@ -3,8 +3,10 @@
 // and the first scene.
 #include "engine/core/World.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Game {
@@ -16,6 +18,9 @@ struct BootOptions {
     bool openFirstScene = true;
     /// No sound card needed: audio plays on the headless output (time still advances).
     bool headlessAudio = true;
+    /// Seed of the run's random numbers; without one it is drawn from the device (and logged, so a run can
+    /// be repeated).
+    std::optional<uint32_t> seed;
 };
 
 struct Booted {

@@ -7,6 +7,11 @@ using Engine::World;
 
 namespace {
 
+[[maybe_unused]] const bool kEventsResetWithEachWorld = Engine::ResetWithEachWorld([] {
+    SceneLoader::SceneLoadedEvent.Clear();
+    SceneLoader::SceneLoadFailedEvent.Clear();
+});
+
 std::weak_ptr<Engine::AsyncOperation> gLatestLoad;
 // The operations in flight: a second request while one runs would double the scene.
 std::weak_ptr<Engine::AsyncOperation> gServiceLoad;

@@ -22,11 +22,27 @@ constexpr unsigned Bit(int tick) {
     return 1u << tick;
 }
 
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+void ResetProcessState() {
+    for (const auto& reset : Resets())
+        reset();
+}
+
 }  // namespace
 
-World::World(WorldOptions options) : _options(options) {
+bool ResetWithEachWorld(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+    return true;
+}
+
+World::World(WorldOptions options) : _options(options), _random(options.seed) {
     if (gCurrent) Log::Warning("A second world was created; the newest one is current until it ends");
     _previous = gCurrent;
+    if (!_previous) ResetProcessState();
     gCurrent = this;
     _time.fixedDeltaTime = options.physicsStepSeconds;
     _clockStart = _lastClock = SteadySeconds();
@@ -53,6 +69,7 @@ World::~World() {
     // Newest first: a system may hold on to one installed before it.
     while (!_systems.empty())
         _systems.pop_back();
+    if (!_previous) ResetProcessState();
     if (gCurrent == this) gCurrent = _previous;
 }
 

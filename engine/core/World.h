@@ -20,11 +20,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +51,15 @@ struct WorldOptions {
     int maxPhysicsStepsPerFrame = 8;
     /// Longest frame the real clock reports (a debugger pause must not become a giant step).
     float maxFrameSeconds = 0.1f;
+    /// Seed of the world's random numbers: one seed and the same input give the same run.
+    uint32_t seed = 1;
 };
+
+/// Process-wide state of the game (static events, registries) belongs to one run of a world: each piece
+/// registers here how to clear itself, and the world clears all of it when it begins and when it ends (the
+/// outermost world, when several exist), so nothing leaks from one run or test into the next. Returns true,
+/// to initialise a static with.
+bool ResetWithEachWorld(std::function<void()> reset);
 
 enum class LoadSceneMode { Additive, Replace };
 
@@ -84,6 +94,8 @@ public:
 
     TimeState& Time() { return _time; }
     const WorldOptions& Options() const { return _options; }
+    /// The world's random numbers, seeded from the options; everything random in a run draws from here.
+    std::mt19937& Random() { return _random; }
 
     // Scenes.
     /// Names the scene files that may be loaded (the build's scene list); the first is opened at start-up.
@@ -195,6 +207,7 @@ private:
     void AdvanceClock();
 
     WorldOptions _options;
+    std::mt19937 _random;
     World* _previous = nullptr;  // current again when this one ends
     TimeState _time;
     double _clockStart = 0;

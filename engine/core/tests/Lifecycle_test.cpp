@@ -328,3 +328,21 @@ TEST(DestroyDuringAFrame, StopsTheWholeSubtreeAtOnceButFreesItAtTheEndOfTheFrame
         }
     }
 }
+
+namespace {
+int gResets = 0;
+[[maybe_unused]] const bool kCountsResets = ResetWithEachWorld([] { ++gResets; });
+}  // namespace
+
+TEST(ProcessStateTest, TheOutermostWorldResetsItWhenItBeginsAndWhenItEnds) {
+    const int before = gResets;
+    {
+        World outer;
+        EXPECT_EQ(gResets, before + 1);
+        {
+            World inner;  // an inner world leaves the outer one's state alone
+        }
+        EXPECT_EQ(gResets, before + 1);
+    }
+    EXPECT_EQ(gResets, before + 2);
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -320,6 +321,18 @@ void World::Destroy(GameObject* object, float delaySeconds) {
 void World::Halt(Behaviour& b) {
     b._halted = true;
     RemoveTicks(b);
+    _halted.emplace_back(&b);
+}
+
+void World::Unhalt(Behaviour& b) {
+    b._halted = false;
+    if (!b._live) return;
+    if (b._started) {
+        AddTicks(b);
+    } else if (!b._startQueued) {
+        b._startQueued = true;
+        _startQueue.emplace_back(&b);
+    }
 }
 
 void World::Destroy(Behaviour* behaviour, float delaySeconds) {
@@ -352,6 +365,9 @@ void World::RunDestroyPhase() {
             if (Behaviour* b = p.behaviour.Get()) DestroyNow(b);
         }
     }
+    // What was moved out of a destroyed subtree before the end of the frame lives on, and ticks again.
+    for (Ref<Behaviour>& ref : std::exchange(_halted, {}))
+        if (Behaviour* b = ref.Get()) Unhalt(*b);
 }
 
 void World::DestroyNow(Behaviour* b) {

@@ -192,6 +192,7 @@ private:
     void DestroyNow(GameObject* object);
     void DestroyNow(Behaviour* behaviour);
     void Halt(Behaviour& behaviour);
+    void Unhalt(Behaviour& behaviour);
     void AddTicks(Behaviour& b);
     void RemoveTicks(Behaviour& b);
     void CompactTicks(int tick);
@@ -235,6 +236,7 @@ private:
     };
     std::vector<PendingDestroy> _destroyNow;
     std::vector<PendingDestroy> _destroyLater;
+    std::vector<Ref<Behaviour>> _halted;  // until the end of the frame: those that survive tick again
 
     struct Posted {
         long long frame;

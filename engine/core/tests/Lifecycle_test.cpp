@@ -138,6 +138,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(gCalls[gCalls.size() - 2], "r.disable");
 }
 
+TEST_F(LifecycleTest, AChildMovedOutOfADestroyedObjectBeforeTheEndOfTheFrameLivesOnAndTicksAgain) {
+    auto* parent = GameObject::Create("P");
+    auto* child = GameObject::Create("C", parent);
+    auto* r = child->AddBehaviour<Recorder>();
+    Ref<Recorder> ref(r);
+    world.Frame();
+    Destroy(parent);
+    child->SetParent(nullptr);
+    world.Frame();  // the parent goes; the child stays
+    ASSERT_TRUE(ref);
+    const int frames = r->frames;
+    world.RunFrames(2);
+    EXPECT_EQ(r->frames, frames + 2);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
     auto* o = GameObject::Create("Later");
     Ref<GameObject> ref(o);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <random>
 
 namespace Game {
 
@@ -48,7 +49,10 @@ Booted Boot(const BootOptions& options) {
         Engine::Settings::Use(Engine::Settings::Store::Open(settingsFile));
     }
 
-    result.world = std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock});
+    const uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+    Engine::Log::Info("Random seed {}", seed);
+    result.world =
+        std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock, .seed = seed});
     // The engine's modules, in the frame order they run in: the picture first (headless until the program
     // opens its window; it pumps the window's events, so input sees them in the same frame), then input,
     // tweens, navigation and audio.

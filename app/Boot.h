@@ -4,8 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/settings/InstanceLock.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Game {
@@ -17,6 +19,9 @@ struct BootOptions {
     bool openFirstScene = true;
     /// No sound card needed: audio plays on the headless output (time still advances).
     bool headlessAudio = true;
+    /// Seed of the run's random numbers; without one it is drawn from the device (and logged, so a run can
+    /// be repeated).
+    std::optional<uint32_t> seed;
 };
 
 struct Booted {

@@ -18,7 +18,7 @@ namespace {
 void Usage() {
     std::puts(
         "usage: game [--headless] [--frames N] [--script FILE] [--screenshot FILE] [--fixed-clock] "
-        "[--data-dir "
+        "[--seed N] [--data-dir "
         "DIR] [--assets DIR]\n"
         "  --headless     no window, no GPU, no sound card needed\n"
         "  --frames N     run N frames, then quit (without it a window runs until it is closed)\n"
@@ -27,6 +27,7 @@ void Usage() {
         "at\n"
         "                 any time into the data folder)\n"
         "  --fixed-clock  every frame lasts exactly 1/60 s (deterministic)\n"
+        "  --seed N       seed of the run's random numbers (with --fixed-clock a run repeats exactly)\n"
         "  --data-dir DIR stored settings and log go here instead of the user's data folder\n"
         "Exit code 3: another copy of the game is running on the same data folder.");
 }
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (a == "--fixed-clock") {
             options.fixedClock = true;
+        } else if (a == "--seed") {
+            const char* v = next();
+            char* end = nullptr;
+            const unsigned long seed = v ? std::strtoul(v, &end, 10) : 0;
+            if (!v || *end || !*v || seed > 0xFFFFFFFFul) return Usage(), 2;
+            options.seed = static_cast<uint32_t>(seed);
         } else if (a == "--frames") {
             const char* v = next();
             char* end = nullptr;

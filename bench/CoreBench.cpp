@@ -3,6 +3,7 @@
 //   raising an event with 100 subscribers    vs calling the 100 functions directly
 //   loading a 10,000-object scene from JSON  vs only parsing the same JSON text
 //   instantiating a 20-object template       vs building the same 20 objects in code
+//   unloading a scene of 20,000 behaviours    vs one of 2,000 (linear teardown: a ratio near 10)
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Template.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,45 @@ void BM_BuildInCode20x1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildInCode20x1000)->Unit(benchmark::kMillisecond);
+
+// A loaded, started scene of `count` objects with one ticking behaviour each.
+Scene* TickingScene(World& world, int count) {
+    Scene* scene = world.CreateScene("Teardown" + std::to_string(count));
+    world.SetActiveScene(scene);
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("T")->AddBehaviour<Ticker>();
+    world.Frame();  // starts: every behaviour is in the tick list
+    return scene;
+}
+
+double UnloadSeconds(World& world, Scene* scene) {
+    const auto start = std::chrono::steady_clock::now();
+    world.UnloadSceneAsync(scene);
+    world.Frame();  // the unload runs in this frame's async phase
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TeardownRatio(benchmark::State& state) {
+    Quiet quiet;
+    constexpr int small = 2'000;
+    World world({.fixedClock = true});
+    double smallTime = 0, largeTime = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* a = TickingScene(world, small);
+        state.ResumeTiming();
+        smallTime += UnloadSeconds(world, a);
+        state.PauseTiming();
+        Scene* b = TickingScene(world, small * 10);
+        state.ResumeTiming();
+        largeTime += UnloadSeconds(world, b);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_2k"] = 1000.0 * smallTime / n;
+    state.counters["ms_20k"] = 1000.0 * largeTime / n;
+    state.counters["ratio_20k_to_2k"] = largeTime / smallTime;
+}
+BENCHMARK(BM_TeardownRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,6 +46,14 @@ std::vector<Engine::Ref<CombatTarget>>& CombatTargetsHolder::List(bool ally) {
     static std::vector<Engine::Ref<CombatTarget>> allies, enemies;
     return ally ? allies : enemies;
 }
+
+namespace {
+// Each run starts with an empty registry, in the same order every time.
+[[maybe_unused]] const bool kRegistryResetsWithEachWorld = Engine::ResetWithEachWorld([] {
+    for (bool side : {true, false})
+        CombatTargetsHolder::Clear(side);
+});
+}  // namespace
 
 void CombatTargetsHolder::Register(CombatTarget* target) {
     auto& list = List(target->IsAlly());

@@ -52,6 +52,8 @@ public:
     /// The nearest such target (full 3D distance; the earliest registered wins a tie), or null.
     static CombatTarget* GetNearestTarget(const Engine::Vector3& currentPosition, bool isTargetAllyToPlayer);
     static size_t RegisteredCount();
+    /// Forgets every target of that side (a new run).
+    static void Clear(bool ally) { List(ally).clear(); }
 
 private:
     // One list per side, each in registration order: queries only walk the side they ask about.

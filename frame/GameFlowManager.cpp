@@ -8,19 +8,19 @@ void GameFlowManager::PauseGame(bool pause) {
     Engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
 }
 
-void GameFlowManager::PrepareSceneChange() {
-    Engine::Time::SetTimeScale(1.0f);
+void GameFlowManager::ShowLoadingPanel() {
     if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
 }
 
+// The loading panel goes up only for a change that really started: one that does nothing (the scene is
+// already showing, or another change is under way) must not leave it up with no way out.
 void GameFlowManager::RestartScene() {
-    PrepareSceneChange();
-    SceneLoader::ReloadActiveScene();
+    Engine::Time::SetTimeScale(1.0f);
+    if (SceneLoader::ReloadActiveScene()) ShowLoadingPanel();
 }
 
 void GameFlowManager::LoadMenu() {
-    PrepareSceneChange();
-    SceneLoader::LoadScene(MenuSceneName, false);
+    LoadScene(MenuSceneName);
 }
 
 void GameFlowManager::LoadSandbox(const std::string& sceneName) {
@@ -28,6 +28,6 @@ void GameFlowManager::LoadSandbox(const std::string& sceneName) {
 }
 
 void GameFlowManager::LoadScene(const std::string& sceneName) {
-    PrepareSceneChange();
-    SceneLoader::LoadScene(sceneName, false);
+    Engine::Time::SetTimeScale(1.0f);
+    if (SceneLoader::LoadScene(sceneName, false)) ShowLoadingPanel();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What panels and buttons call to pause, restart, go to the menu or load another scene.
+// What panels and buttons call to pause, restart, go to the menu or load another scene. Every scene change
+// sets the time scale back to 1 and shows the loading panel while the change is under way.
 #include <string>
 
 class GameFlowManager {
@@ -13,6 +14,5 @@ public:
     static void LoadScene(const std::string& sceneName);
 
 private:
-    /// Time scale back to 1, the loading panel up: every scene change starts so.
-    static void PrepareSceneChange();
+    static void ShowLoadingPanel();
 };

@@ -59,6 +59,6 @@ void GameModeManager::SetLevelName(std::string levelName) {
 }
 
 void GameModeManager::Play() {
-    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
-    SceneLoader::LoadScene(chosenLevelName, false);
+    if (SceneLoader::LoadScene(chosenLevelName, false))
+        if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
 }

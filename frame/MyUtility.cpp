@@ -1,5 +1,7 @@
 #include "frame/MyUtility.h"
 
+#include "engine/core/World.h"
+
 const Engine::WaitForSeconds& MyUtility::GetWait(float time) {
     static std::map<float, std::unique_ptr<Engine::WaitForSeconds>> waitHashList;
     auto& slot = waitHashList[time];
@@ -8,6 +10,6 @@ const Engine::WaitForSeconds& MyUtility::GetWait(float time) {
 }
 
 std::mt19937& StaticFunctions::Random() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
+    // The world's generator: a run repeats from its seed.
+    return Engine::World::Current()->Random();
 }

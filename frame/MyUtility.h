@@ -28,5 +28,6 @@ public:
         return remaining[pick(Random())];
     }
 
+    /// The current world's random numbers (seeded from its options).
     static std::mt19937& Random();
 };

@@ -1,6 +1,7 @@
 #include "frame/PlayerData.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/settings/Settings.h"
 
 #include <algorithm>
@@ -11,6 +12,12 @@
 namespace Settings = Engine::Settings;
 
 namespace {
+
+[[maybe_unused]] const bool kEventsResetWithEachWorld = Engine::ResetWithEachWorld([] {
+    PlayerData::MoneyChangedEvent.Clear();
+    PlayerData::LevelChangedEvent.Clear();
+    PlayerData::ExpChangedEvent.Clear();
+});
 
 void WriteInt(std::string_view key, int value) {
     Settings::SetInt(key, value);

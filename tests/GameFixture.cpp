@@ -2,9 +2,6 @@
 
 #include "engine/core/Assets.h"
 #include "engine/settings/Settings.h"
-#include "frame/PlayerData.h"
-#include "frame/SceneLoader.h"
-#include "frame/events/EventInfo.h"
 
 #include <unistd.h>
 #include <atomic>
@@ -31,21 +28,10 @@ void TempDir::Write(const std::string& relative, const std::string& text) const 
     std::ofstream(file, std::ios::binary) << text;
 }
 
-namespace {
-void ResetStatics() {
-    // Static events outlive worlds: start every test with no leftover lambda subscribers.
-    PlayerData::MoneyChangedEvent.Clear();
-    PlayerData::LevelChangedEvent.Clear();
-    PlayerData::ExpChangedEvent.Clear();
-    SceneLoader::SceneLoadedEvent.Clear();
-    MyEventSystem::EventManager::GlobalSendEvent.Clear();
-}
-}  // namespace
-
 void GameFixture::SetUp() {
-    ResetStatics();
     Engine::Assets::ClearCache();
-    _booted = Game::Boot({.assets = GAME_SOURCE_ASSETS, .dataDir = _data.Path(), .fixedClock = true});
+    _booted =
+        Game::Boot({.assets = GAME_SOURCE_ASSETS, .dataDir = _data.Path(), .fixedClock = true, .seed = 1});
     ASSERT_TRUE(_booted.ok);
 }
 
@@ -53,7 +39,6 @@ void GameFixture::TearDown() {
     _booted.world.reset();
     Engine::Settings::Use(nullptr);
     Engine::Assets::ClearCache();
-    ResetStatics();
 }
 
 void GameFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -61,7 +46,6 @@ void GameFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 void WorldFixture::SetUp() {
-    ResetStatics();
     Engine::Assets::ClearCache();
     Engine::Assets::SetRoot(_assets.Path());
     Engine::Settings::Use(Engine::Settings::Store::Open(_data.Path() / "settings.db"));
@@ -73,7 +57,6 @@ void WorldFixture::TearDown() {
     Engine::Settings::Use(nullptr);
     Engine::Assets::ClearCache();
     Engine::Assets::SetRoot(GAME_SOURCE_ASSETS);
-    ResetStatics();
 }
 
 Engine::Scene* WorldFixture::LoadScene(const std::string& name, const std::string& json) {

@@ -2,13 +2,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "frame/SceneLoader.h"
+#include "services/Localization.h"
+#include "ui/widgets/TextBlock.h"
 
 #include <algorithm>
 
-ENGINE_REGISTER(UIManager) {}
+ENGINE_REGISTER(UIManager) {
+    t.Field("_notice", &UIManager::_notice).Field("_noticeSeconds", &UIManager::_noticeSeconds);
+}
 
 void UIManager::OnCreate() {
     Instance = this;
+    SceneLoader::SceneLoadFailedEvent.Subscribe<&UIManager::OnSceneLoadFailed>(this);
     // Every panel below the manager, hidden ones included.
     for (PanelUI* panel : GetGameObject().GetBehavioursInChildren<PanelUI>(true)) {
         const Engine::TypeInfo* type = &panel->GetType();
@@ -22,6 +28,10 @@ void UIManager::OnCreate() {
     }
 }
 
+void UIManager::OnDestroy() {
+    SceneLoader::SceneLoadFailedEvent.Unsubscribe<&UIManager::OnSceneLoadFailed>(this);
+}
+
 PanelUI* UIManager::FindPanel(const Engine::TypeInfo& type) const {
     auto it = _panels.find(&type);
     PanelUI* panel = it == _panels.end() ? nullptr : it->second.Get();
@@ -31,9 +41,40 @@ PanelUI* UIManager::FindPanel(const Engine::TypeInfo& type) const {
 
 void UIManager::ShowPanel(PanelUI* panel) {
     if (!panel) return;
-    if (!panel->IsSubPanel()) HideAllActivePanels();
+    if (!panel->IsSubPanel()) {
+        if (!panel->GetGameObject().ActiveSelf()) {
+            _covered.clear();
+            for (const auto& ref : _activePanels)
+                if (PanelUI* p = ref.Get(); p && p->GetGameObject().ActiveSelf()) _covered.push_back(ref);
+        }
+        HideAllActivePanels();
+    }
     AddActivePanel(panel);
     panel->Show();
+}
+
+void UIManager::Uncover(PanelUI* panel) {
+    if (!panel || !panel->GetGameObject().ActiveSelf()) return;
+    const std::vector<Engine::Ref<PanelUI>> covered = std::move(_covered);
+    _covered.clear();
+    panel->Hide();
+    // The full panel first, then the sub-panels that were open over it.
+    for (const bool sub : {false, true})
+        for (const auto& ref : covered)
+            if (PanelUI* p = ref.Get(); p && p->IsSubPanel() == sub) {
+                AddActivePanel(p);
+                p->Show();
+            }
+}
+
+void UIManager::ShowNotice(std::string_view itemName) {
+    if (TextBlock* notice = _notice.Get())
+        notice->Show(LocalizationManager::GetText(itemName), _noticeSeconds, true, true);
+}
+
+void UIManager::OnSceneLoadFailed(const std::string& /*sceneName*/) {
+    if (LoadingPanel* loading = GetPanel<LoadingPanel>()) Uncover(loading);
+    ShowNotice("scene_load_failed");
 }
 
 void UIManager::HideAllActivePanels() {

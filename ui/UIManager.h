@@ -5,8 +5,12 @@
 #include "engine/core/Log.h"
 #include "ui/PanelUI.h"
 
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+class TextBlock;
 
 class UIManager : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(UIManager, Engine::Behaviour)
@@ -14,6 +18,7 @@ public:
     static inline Engine::Ref<UIManager> Instance;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
     /// Shows the panel of class T and returns it; null (with an error line) when the interface has none.
     template <class T>
@@ -43,6 +48,13 @@ public:
     /// Panels shown and not closed through Hide, in the order they were first shown.
     std::vector<PanelUI*> ActivePanels() const;
 
+    /// Closes `panel` and shows again the panels that opening it hid (a scene change that did not happen).
+    void Uncover(PanelUI* panel);
+    /// Shows a short localized message over every panel for a few seconds.
+    void ShowNotice(std::string_view itemName);
+    /// A scene change failed: the player stays where they were, and is told.
+    void OnSceneLoadFailed(const std::string& sceneName);
+
 private:
     PanelUI* FindPanel(const Engine::TypeInfo& type) const;
     void ShowPanelDelayed(PanelUI* panel, float delaySec);
@@ -51,4 +63,7 @@ private:
     std::unordered_map<const Engine::TypeInfo*, Engine::Ref<PanelUI>> _panels;
     std::vector<Engine::Ref<PanelUI>> _activePanels;
     Engine::Ref<PanelUI> _waitingPanel;
+    std::vector<Engine::Ref<PanelUI>> _covered;  // visible until the last full panel was shown
+    Engine::Ref<TextBlock> _notice;
+    float _noticeSeconds = 4;
 };

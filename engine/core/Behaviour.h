@@ -86,6 +86,7 @@ private:
     bool _live = false;  // OnEnable ran without a matching OnDisable
     bool _startQueued = false;
     bool _destroyRequested = false;
+    bool _halted = false;       // its destruction is pending: no more ticks, start or routine resumes
     unsigned _unusedTicks = 0;  // bit per Tick: the class does not override it
     int _tickSlot[TickCount] = {-1, -1, -1};
     std::vector<std::shared_ptr<RoutineState>> _routines;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -22,11 +23,27 @@ constexpr unsigned Bit(int tick) {
     return 1u << tick;
 }
 
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+void ResetProcessState() {
+    for (const auto& reset : Resets())
+        reset();
+}
+
 }  // namespace
 
-World::World(WorldOptions options) : _options(options) {
+bool ResetWithEachWorld(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+    return true;
+}
+
+World::World(WorldOptions options) : _options(options), _random(options.seed) {
     if (gCurrent) Log::Warning("A second world was created; the newest one is current until it ends");
     _previous = gCurrent;
+    if (!_previous) ResetProcessState();
     gCurrent = this;
     _time.fixedDeltaTime = options.physicsStepSeconds;
     _clockStart = _lastClock = SteadySeconds();
@@ -53,6 +70,7 @@ World::~World() {
     // Newest first: a system may hold on to one installed before it.
     while (!_systems.empty())
         _systems.pop_back();
+    if (!_previous) ResetProcessState();
     if (gCurrent == this) gCurrent = _previous;
 }
 
@@ -149,7 +167,8 @@ void World::RunStartPhase() {
         Behaviour* b = ref.Get();
         if (!b) continue;
         b->_startQueued = false;
-        if (!b->_live || b->_started || b->_destroyRequested) continue;  // requeued when enabled again
+        if (b->_destroyRequested || b->_halted) continue;  // goes at the end of the frame
+        if (!b->_live || b->_started) continue;            // requeued when enabled again
         b->_started = true;
         b->OnStart();
         if (ref && b->_live) AddTicks(*b);
@@ -159,6 +178,8 @@ void World::RunStartPhase() {
 void World::RunTicks(Tick tick) {
     const int k = static_cast<int>(tick);
     auto& list = _ticks[k];
+    // Removals only leave holes; closing them here, once per phase, keeps tearing down a large scene linear.
+    if (_tickDepth[k] == 0 && _tickHoles[k] > 0) CompactTicks(k);
     const size_t count = list.size();  // added during the loop: from the next frame on
     ++_tickDepth[k];
     for (size_t i = 0; i < count; ++i) {
@@ -185,7 +206,6 @@ void World::RunTicks(Tick tick) {
         }
     }
     --_tickDepth[k];
-    if (_tickDepth[k] == 0 && _tickHoles[k] > 0) CompactTicks(k);
 }
 
 void World::CompactTicks(int k) {
@@ -201,6 +221,7 @@ void World::CompactTicks(int k) {
 }
 
 void World::AddTicks(Behaviour& b) {
+    if (b._halted) return;
     unsigned unused = b._unusedTicks;
     if (auto it = _unusedTicksByType.find(&b.GetType()); it != _unusedTicksByType.end()) unused |= it->second;
     for (int k = 0; k < TickCount; ++k) {
@@ -216,7 +237,6 @@ void World::RemoveTicks(Behaviour& b) {
         _ticks[k][static_cast<size_t>(b._tickSlot[k])] = nullptr;
         b._tickSlot[k] = -1;
         ++_tickHoles[k];
-        if (_tickDepth[k] == 0) CompactTicks(k);
     }
 }
 
@@ -247,6 +267,7 @@ void World::RunRoutines(bool endOfFrame) {
     const std::vector<std::shared_ptr<RoutineState>> snapshot = _routines;
     for (const auto& r : snapshot) {
         if (r->finished || r->running) continue;
+        if (r->owner && r->owner->_halted) continue;  // ended with its behaviour at the end of the frame
         bool ready = false;
         std::visit(
             [&](auto& w) {
@@ -286,7 +307,32 @@ void World::Destroy(GameObject* object, float delaySeconds) {
         _destroyLater.push_back({Ref<GameObject>(object), {}, _time.gameTime + delaySeconds});
         return;
     }
+    // Present until the end of the frame, but nothing in its subtree ticks, starts or resumes any more.
+    auto halt = [&](auto& self, GameObject* o) -> void {
+        for (auto& b : o->_behaviours)
+            Halt(*b);
+        for (auto& c : o->_children)
+            self(self, c.get());
+    };
+    halt(halt, object);
     _destroyNow.push_back({Ref<GameObject>(object), {}, 0});
+}
+
+void World::Halt(Behaviour& b) {
+    b._halted = true;
+    RemoveTicks(b);
+    _halted.emplace_back(&b);
+}
+
+void World::Unhalt(Behaviour& b) {
+    b._halted = false;
+    if (!b._live) return;
+    if (b._started) {
+        AddTicks(b);
+    } else if (!b._startQueued) {
+        b._startQueued = true;
+        _startQueue.emplace_back(&b);
+    }
 }
 
 void World::Destroy(Behaviour* behaviour, float delaySeconds) {
@@ -295,9 +341,9 @@ void World::Destroy(Behaviour* behaviour, float delaySeconds) {
         _destroyLater.push_back({{}, Ref<Behaviour>(behaviour), _time.gameTime + delaySeconds});
         return;
     }
-    // Present until the end of the frame, but it gets no further ticks or start.
+    // Present until the end of the frame, but it gets no further ticks, start or routine resumes.
     behaviour->_destroyRequested = true;
-    RemoveTicks(*behaviour);
+    Halt(*behaviour);
     _destroyNow.push_back({{}, Ref<Behaviour>(behaviour), 0});
 }
 
@@ -319,6 +365,9 @@ void World::RunDestroyPhase() {
             if (Behaviour* b = p.behaviour.Get()) DestroyNow(b);
         }
     }
+    // What was moved out of a destroyed subtree before the end of the frame lives on, and ticks again.
+    for (Ref<Behaviour>& ref : std::exchange(_halted, {}))
+        if (Behaviour* b = ref.Get()) Unhalt(*b);
 }
 
 void World::DestroyNow(Behaviour* b) {
@@ -503,35 +552,74 @@ void World::ExecuteUnload(Scene* scene) {
             }
 }
 
-void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op) {
+bool World::ReadSceneFile(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                          std::string& reason) {
     if (std::find(_sceneList.begin(), _sceneList.end(), name) == _sceneList.end()) {
         Log::Error("Scene \"{}\" is not in the scene list", name);
-        op.Finish(false, "not in the scene list");
-        return;
+        reason = "not in the scene list";
+        return false;
     }
     const std::string file = "scenes/" + name + ".scene.json";
     const std::optional<std::string> text = Assets::ReadText(file);
     if (!text) {
-        op.Finish(false, "missing file");
+        reason = "missing file";
+        return false;
+    }
+    if (!ParseScene(*text, file, roots)) {
+        reason = "broken scene file";
+        return false;
+    }
+    return true;
+}
+
+void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op) {
+    // The whole file is checked before anything loaded goes away: a broken one changes nothing.
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::string reason;
+    if (!ReadSceneFile(name, roots, reason)) {
+        op.Finish(false, reason);
         return;
     }
     if (mode == LoadSceneMode::Replace) {
         while (!_scenes.empty())
             ExecuteUnload(_scenes.back().get());
     }
-    Scene* scene = LoadSceneFromText(name, *text, file);
-    if (!scene) {
-        op.Finish(false, "broken scene file");
-        return;
-    }
+    AddScene(name, std::move(roots), false);
     op.Finish(true);
 }
 
+std::shared_ptr<AsyncOperation> World::SwapSceneAsync(Scene* old, std::string name) {
+    auto op = std::make_shared<AsyncOperation>();
+    const int handle = old ? old->Handle() : -1;
+    Post([this, handle, name = std::move(name), op] {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::string reason;
+        if (!ReadSceneFile(name, roots, reason)) {
+            op->Finish(false, reason);
+            return;
+        }
+        Scene* previous = nullptr;
+        for (const auto& s : _scenes)
+            if (s->Handle() == handle) previous = s.get();
+        const bool wasActive = previous && previous == _activeScene;
+        if (previous) ExecuteUnload(previous);
+        AddScene(name, std::move(roots), wasActive);
+        op->Finish(true);
+    });
+    return op;
+}
+
 Scene* World::LoadSceneFromText(std::string name, const std::string& text, const std::string& fileForErrors) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!ParseScene(text, fileForErrors, roots)) return nullptr;
+    return AddScene(std::move(name), std::move(roots), false);
+}
+
+bool World::ParseScene(const std::string& text, const std::string& fileForErrors,
+                       std::vector<std::unique_ptr<GameObject>>& roots) {
     LoadContext ctx;
     ctx.file = fileForErrors;
     Json doc = Json::parse(text, nullptr, false);
-    std::vector<std::unique_ptr<GameObject>> roots;
     if (doc.is_discarded()) {
         ctx.Fail("not valid JSON");
     } else if (!doc.is_object() || !doc.contains("objects")) {
@@ -543,8 +631,13 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
     }
     if (ctx.Failed()) {
         Log::Error("Scene not loaded: {}", ctx.error);
-        return nullptr;  // the inert objects built so far are freed without callbacks
+        roots.clear();  // the inert objects built so far are freed without callbacks
+        return false;
     }
+    return true;
+}
+
+Scene* World::AddScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots, bool makeActive) {
     auto scene = std::make_unique<Scene>(std::move(name), _nextSceneHandle++);
     Scene* raw = scene.get();
     for (auto& r : roots) {
@@ -553,6 +646,8 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
     }
     raw->_loaded = true;
     _scenes.push_back(std::move(scene));
+    // Objects that the creation callbacks make without a parent join the scene that replaces the active one.
+    if (makeActive) _activeScene = raw;
     EnterScene(*raw);
     return raw;
 }

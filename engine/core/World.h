@@ -20,11 +20,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +51,15 @@ struct WorldOptions {
     int maxPhysicsStepsPerFrame = 8;
     /// Longest frame the real clock reports (a debugger pause must not become a giant step).
     float maxFrameSeconds = 0.1f;
+    /// Seed of the world's random numbers: one seed and the same input give the same run.
+    uint32_t seed = 1;
 };
+
+/// Process-wide state of the game (static events, registries) belongs to one run of a world: each piece
+/// registers here how to clear itself, and the world clears all of it when it begins and when it ends (the
+/// outermost world, when several exist), so nothing leaks from one run or test into the next. Returns true,
+/// to initialise a static with.
+bool ResetWithEachWorld(std::function<void()> reset);
 
 enum class LoadSceneMode { Additive, Replace };
 
@@ -84,6 +94,8 @@ public:
 
     TimeState& Time() { return _time; }
     const WorldOptions& Options() const { return _options; }
+    /// The world's random numbers, seeded from the options; everything random in a run draws from here.
+    std::mt19937& Random() { return _random; }
 
     // Scenes.
     /// Names the scene files that may be loaded (the build's scene list); the first is opened at start-up.
@@ -101,11 +113,16 @@ public:
     Scene* PersistentScene();
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string name, LoadSceneMode mode);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    /// Loads `name` additively in place of `old` (null: beside the loaded scenes). The file is read and
+    /// checked first; only a good one unloads `old` (with its callbacks) and creates the new scene, which
+    /// becomes the active scene if `old` was. A missing or broken file leaves `old` loaded and active as it
+    /// was, and the operation fails.
+    std::shared_ptr<AsyncOperation> SwapSceneAsync(Scene* old, std::string name);
     /// Builds a scene from JSON text at once (tests and tools). Null and one error line on failure.
     Scene* LoadSceneFromText(std::string name, const std::string& json, const std::string& fileForErrors);
 
-    // Objects. Destruction happens at the end of the frame (or after the delay, in game time); a behaviour
-    // destroyed now gets no further ticks this frame.
+    // Objects. Destruction happens at the end of the frame (or after the delay, in game time); from the
+    // request on, the object's subtree (or the behaviour) gets no further ticks or routine resumes.
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Behaviour* behaviour, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* object);
@@ -174,15 +191,24 @@ private:
     void RunDestroyPhase();
     void DestroyNow(GameObject* object);
     void DestroyNow(Behaviour* behaviour);
+    void Halt(Behaviour& behaviour);
+    void Unhalt(Behaviour& behaviour);
     void AddTicks(Behaviour& b);
     void RemoveTicks(Behaviour& b);
     void CompactTicks(int tick);
     void ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperation& op);
+    /// The checked objects of a listed scene file, inert (no callbacks ran); false with the reason.
+    bool ReadSceneFile(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                       std::string& reason);
+    bool ParseScene(const std::string& text, const std::string& fileForErrors,
+                    std::vector<std::unique_ptr<GameObject>>& roots);
+    Scene* AddScene(std::string name, std::vector<std::unique_ptr<GameObject>> roots, bool makeActive);
     void ExecuteUnload(Scene* scene);
     void EnterScene(Scene& scene);
     void AdvanceClock();
 
     WorldOptions _options;
+    std::mt19937 _random;
     World* _previous = nullptr;  // current again when this one ends
     TimeState _time;
     double _clockStart = 0;
@@ -210,6 +236,7 @@ private:
     };
     std::vector<PendingDestroy> _destroyNow;
     std::vector<PendingDestroy> _destroyLater;
+    std::vector<Ref<Behaviour>> _halted;  // until the end of the frame: those that survive tick again
 
     struct Posted {
         long long frame;

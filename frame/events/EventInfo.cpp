@@ -1,6 +1,7 @@
 #include "frame/events/EventInfo.h"
 
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/World.h"
 
 using namespace MyEventSystem;
 
@@ -18,6 +19,11 @@ ENGINE_REGISTER(MyEventSystem::EventActionInfo) {
 ENGINE_REGISTER(MyEventSystem::EventReceiver) {
     t.Field("_actionInfos", &EventReceiver::_actionInfos);
 }
+
+namespace {
+[[maybe_unused]] const bool kEventResetsWithEachWorld =
+    Engine::ResetWithEachWorld([] { MyEventSystem::EventManager::GlobalSendEvent.Clear(); });
+}  // namespace
 
 namespace MyEventSystem {
 

@@ -36,10 +36,24 @@ TEST_F(MyUtilityTest, OneSharedWaitPerDurationServesSeveralRoutinesAtOnce) {
 }
 
 TEST(StaticFunctions, RandomElementSkipsExcludedAndCoversTheRest) {
+    Engine::World world;
     const std::vector<int> all{1, 2, 3, 4};
     EXPECT_EQ(StaticFunctions::GetRandomElement(all, {1, 2, 4}), 3);
     std::set<int> seen;
     for (int i = 0; i < 200; ++i)
         seen.insert(StaticFunctions::GetRandomElement(all, {2}));
     EXPECT_EQ(seen, (std::set<int>{1, 3, 4}));
+}
+
+TEST(StaticFunctions, RandomElementsRepeatWithTheWorldsSeed) {
+    auto picks = [](uint32_t seed) {
+        Engine::World world({.seed = seed});
+        const std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8};
+        std::vector<int> out;
+        for (int i = 0; i < 32; ++i)
+            out.push_back(StaticFunctions::GetRandomElement(all, {}));
+        return out;
+    };
+    EXPECT_EQ(picks(5), picks(5));
+    EXPECT_NE(picks(5), picks(6));
 }

@@ -5,7 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/settings/Settings.h"
 #include "frame/ExpManager.h"
+#include "frame/SceneLoader.h"
 #include "frame/ScoreCounter.h"
+#include "frame/events/EventInfo.h"
 
 #include <climits>
 #include <string>
@@ -180,4 +182,17 @@ TEST_F(PlayerDataTest, ScoreRoundsUp) {
     // 60 frames of 1/60 s at 10.2 per second: 10.2 points, shown as 11.
     _world->RunFrames(59);
     EXPECT_EQ(score->Score(), 11);
+}
+
+TEST(StaticEventsTest, SubscriptionsToTheGamesStaticEventsEndWithTheirWorld) {
+    {
+        Engine::World world;
+        PlayerData::LevelChangedEvent.Subscribe([] {});
+        SceneLoader::SceneLoadedEvent.Subscribe([](const std::string&) {});
+        MyEventSystem::EventManager::GlobalSendEvent.Subscribe(
+            [](const MyEventSystem::EventInfo*, const std::any&) {});
+    }
+    EXPECT_FALSE(PlayerData::LevelChangedEvent.HasSubscribers());
+    EXPECT_FALSE(SceneLoader::SceneLoadedEvent.HasSubscribers());
+    EXPECT_FALSE(MyEventSystem::EventManager::GlobalSendEvent.HasSubscribers());
 }

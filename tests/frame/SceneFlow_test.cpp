@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "frame/GameFlowManager.h"
 #include "frame/GameManager.h"
 #include "frame/GameModeManager.h"
@@ -12,6 +13,11 @@
 #include "ui/MenuPanel.h"
 #include "ui/UIManager.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace GameTest;
 using Engine::World;
 
@@ -19,6 +25,11 @@ namespace {
 
 bool IsOpen(const PanelUI* panel) {
     return panel && panel->GetGameObject().ActiveInHierarchy();
+}
+
+bool ActiveIs(const char* name) {
+    const Engine::Scene* active = World::Current()->ActiveScene();
+    return active && active->Name() == name;
 }
 
 template <class T>
@@ -75,12 +86,13 @@ TEST_F(SceneFlowTest, ModeThenMapLoadsTheBattleWithItsPanelAndRestartReloadsIt) 
     EXPECT_EQ(GameModeManager::Instance->GetGameMode(), GameMode::AGENTS) << "the mode survives the reload";
 }
 
-TEST_F(SceneFlowTest, LoadMenuFromAPausedBattleRunsAtFullSpeedAndLoadMenuInTheMenuDoesNothingMore) {
+TEST_F(SceneFlowTest, LoadMenuFromAPausedBattleRunsAtFullSpeedAndLoadMenuInTheMenuChangesNothing) {
     RunUntil([] { return IsOpen(Panel<MenuPanel>()); });
     Engine::Ref<MenuManager> coldMenu = MenuManager::Instance;
-    GameFlowManager::LoadMenu();  // already in the menu: only the loading panel shows
+    GameFlowManager::LoadMenu();  // already in the menu: nothing to load, so no loading panel either
     World().RunFrames(5);
-    EXPECT_TRUE(IsOpen(Panel<LoadingPanel>()));
+    EXPECT_FALSE(IsOpen(Panel<LoadingPanel>())) << "a loading panel with nothing loading has no way out";
+    EXPECT_TRUE(IsOpen(Panel<MenuPanel>()));
     EXPECT_TRUE(coldMenu) << "the menu was not reloaded";
 
     GameModeManager::Instance->SetLevelName("Arena");
@@ -92,6 +104,67 @@ TEST_F(SceneFlowTest, LoadMenuFromAPausedBattleRunsAtFullSpeedAndLoadMenuInTheMe
     // Returning later: the gate is already open, so the menu panel shows during the menu's scene start.
     RunUntil([&] { return World().ActiveScene()->Name() == "Menu" && IsOpen(Panel<MenuPanel>()); });
     EXPECT_FALSE(coldMenu);
+}
+
+TEST_F(SceneFlowTest, ALevelThatFailsToLoadLeavesThePlayerWhereTheyWereAndSaysSo) {
+    RunUntil([] { return IsOpen(Panel<MenuPanel>()); });
+    std::vector<std::string> scenes = World().SceneList();
+    scenes.push_back("Missing");  // listed, but its file is not there
+    World().SetSceneList(scenes);
+    Engine::Ref<MenuManager> menu = MenuManager::Instance;
+    Panel<MenuPanel>()->AgentsVsToilets();
+    ASSERT_TRUE(IsOpen(Panel<LevelsPanel>()));
+
+    Engine::Log::Capture log;
+    Panel<LevelsPanel>()->SetLevel("Missing");
+    EXPECT_TRUE(IsOpen(Panel<LoadingPanel>()));
+    World().RunFrames(3);
+    EXPECT_TRUE(menu) << "the menu was not unloaded for a level that never came";
+    EXPECT_TRUE(ActiveIs("Menu"));
+    EXPECT_FALSE(IsOpen(Panel<LoadingPanel>()));
+    EXPECT_TRUE(IsOpen(Panel<LevelsPanel>())) << "the panel the player was on is back";
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "Scene \"Missing\" did not load"));
+    Engine::GameObject* notice = World().FindScene("Service")->Find("UI/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_EQ(notice->GetBehaviour<Engine::UI::Text>()->text, "This level could not be opened");
+
+    // The player can go on from there.
+    Panel<LevelsPanel>()->SetLevel("Arena");
+    RunUntil([&] { return ActiveIs("Arena") && IsOpen(Panel<GamePanel>()); });
+}
+
+TEST_F(SceneFlowTest, SceneChangesRequestedTogetherLoadOneCopyAndKeepTheServiceScene) {
+    struct Case {
+        const char* what;
+        std::function<void()> second;
+        bool refused;  // else: nothing to do, the menu is still the active scene
+    };
+    const Case cases[] = {
+        {"a second tap on the map", [] { GameModeManager::Instance->SetLevelName("Arena"); }, true},
+        {"a restart during the load", [] { GameFlowManager::RestartScene(); }, true},
+        {"the menu during the load", [] { GameFlowManager::LoadMenu(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (ActiveIs("Arena")) GameFlowManager::LoadMenu();  // back from the previous case
+        RunUntil([&] { return ActiveIs("Menu") && IsOpen(Panel<MenuPanel>()); });
+        Engine::Ref<UIManager> ui = UIManager::Instance;
+        Engine::Log::Capture log;
+        GameModeManager::Instance->SetLevelName("Arena");
+        c.second();
+        RunUntil([&] { return ActiveIs("Arena") && IsOpen(Panel<GamePanel>()); });
+        World().RunFrames(5);
+        std::map<std::string, int> copies;
+        for (Engine::Scene* s : World().Scenes())
+            ++copies[s->Name()];
+        EXPECT_EQ(copies["Service"], 1);
+        EXPECT_EQ(copies["Arena"], 1);
+        EXPECT_EQ(copies["Menu"], 0);
+        EXPECT_TRUE(ui) << "the service scene was never unloaded";
+        EXPECT_EQ(log.Contains(Engine::Log::Level::Info, "another scene change is still under way"),
+                  c.refused);
+    }
 }
 
 TEST_F(SceneFlowTest, ReplacingLoadRecreatesTheServiceSceneFromItsInitialState) {

@@ -138,6 +138,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(gCalls[gCalls.size() - 2], "r.disable");
 }
 
+TEST_F(LifecycleTest, AChildMovedOutOfADestroyedObjectBeforeTheEndOfTheFrameLivesOnAndTicksAgain) {
+    auto* parent = GameObject::Create("P");
+    auto* child = GameObject::Create("C", parent);
+    auto* r = child->AddBehaviour<Recorder>();
+    Ref<Recorder> ref(r);
+    world.Frame();
+    Destroy(parent);
+    child->SetParent(nullptr);
+    world.Frame();  // the parent goes; the child stays
+    ASSERT_TRUE(ref);
+    const int frames = r->frames;
+    world.RunFrames(2);
+    EXPECT_EQ(r->frames, frames + 2);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
     auto* o = GameObject::Create("Later");
     Ref<GameObject> ref(o);
@@ -221,4 +236,128 @@ TEST_F(LifecycleTest, ABehaviourDestroyedDuringAFrameGetsNoFurtherTicks) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(gCalls.back(), "r.destroy");
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "r.frame@2"), 0);
+}
+
+namespace {
+std::vector<std::string> gTicks;
+
+// Logs every tick it gets and every resume of a routine that waits one frame at a time.
+class Ticker : public Behaviour {
+    ENGINE_BEHAVIOUR(Ticker, Behaviour)
+public:
+    std::string label = "t";
+    void OnStart() override { StartRoutine(EveryFrame()); }
+    void OnPhysicsStep() override { Log("physics"); }
+    void OnFrame() override { Log("frame"); }
+    void OnAfterFrame() override { Log("after"); }
+    void OnDestroy() override { Log("destroy"); }
+
+private:
+    void Log(const std::string& what) {
+        gTicks.push_back(label + "." + what + "@" + std::to_string(Time::FrameCount()));
+    }
+    Routine EveryFrame() {
+        while (true) {
+            co_await NextFrame{};
+            Log("routine");
+        }
+    }
+};
+
+// Destroys its target from the tick it is told to act in, once, and notes whether the target was still
+// present right after the request.
+class TickKiller : public Behaviour {
+    ENGINE_BEHAVIOUR(TickKiller, Behaviour)
+public:
+    Tick when = Tick::Frame;
+    GameObject* object = nullptr;
+    Behaviour* behaviour = nullptr;
+    bool presentAfterRequest = false;
+    void OnPhysicsStep() override { Act(Tick::PhysicsStep); }
+    void OnFrame() override { Act(Tick::Frame); }
+
+private:
+    void Act(Tick tick) {
+        if (tick != when || (!object && !behaviour)) return;
+        Ref<Object> target(object ? static_cast<Object*>(object) : behaviour);
+        if (object) Destroy(object);
+        if (behaviour) Destroy(behaviour);
+        presentAfterRequest = static_cast<bool>(target);
+        object = nullptr;
+        behaviour = nullptr;
+    }
+};
+}  // namespace
+ENGINE_REGISTER(Ticker) {}
+ENGINE_REGISTER(TickKiller) {}
+
+TEST(DestroyDuringAFrame, StopsTheWholeSubtreeAtOnceButFreesItAtTheEndOfTheFrame) {
+    struct Case {
+        const char* name;
+        Tick when;
+        bool wholeObject;
+    };
+    const Case cases[] = {
+        {"object destroyed in a physics step", Tick::PhysicsStep, true},
+        {"object destroyed in the frame tick", Tick::Frame, true},
+        {"behaviour destroyed in a physics step", Tick::PhysicsStep, false},
+        {"behaviour destroyed in the frame tick", Tick::Frame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gTicks.clear();
+        // Four physics steps a frame, so steps after the one that destroys are still to come.
+        World world{WorldOptions{.fixedClock = true, .physicsStepSeconds = 1.0f / 240.0f}};
+        auto* killer = GameObject::Create("Killer")->AddBehaviour<TickKiller>();
+        auto* parent = GameObject::Create("Parent");
+        auto* child = GameObject::Create("Child", parent);
+        auto* p = parent->AddBehaviour<Ticker>();
+        p->label = "p";
+        auto* k = child->AddBehaviour<Ticker>();
+        k->label = "c";
+        world.RunFrames(2);
+        ASSERT_NE(std::count(gTicks.begin(), gTicks.end(), "c.routine@2"), 0);
+        gTicks.clear();
+
+        killer->when = c.when;
+        if (c.wholeObject)
+            killer->object = parent;
+        else
+            killer->behaviour = k;
+        world.Frame();  // frame 3
+        EXPECT_TRUE(killer->presentAfterRequest) << "destruction itself waits for the end of the frame";
+        std::vector<std::string> childAfterRequest;
+        bool sawDestroy = false;
+        for (const std::string& t : gTicks) {
+            if (t == "c.destroy@3") sawDestroy = true;
+            if (t.starts_with("c.") && t != "c.destroy@3" &&
+                (c.when == Tick::Frame ? !t.starts_with("c.physics") : true))
+                childAfterRequest.push_back(t);
+        }
+        ASSERT_TRUE(sawDestroy);
+        EXPECT_TRUE(childAfterRequest.empty()) << "ticks after the request: " << childAfterRequest.size()
+                                               << ", first " << childAfterRequest.front();
+        EXPECT_EQ(gTicks.back(), "c.destroy@3") << "the child goes last, at the end of the frame";
+        if (c.wholeObject) {
+            EXPECT_EQ(std::count(gTicks.begin(), gTicks.end(), "p.after@3"), 0);
+        }
+    }
+}
+
+namespace {
+int gResets = 0;
+[[maybe_unused]] const bool kCountsResets = ResetWithEachWorld([] { ++gResets; });
+}  // namespace
+
+TEST(ProcessStateTest, TheOutermostWorldResetsItWhenItBeginsAndWhenItEnds) {
+    const int before = gResets;
+    {
+        World outer;
+        EXPECT_EQ(gResets, before + 1);
+        {
+            World inner;  // an inner world leaves the outer one's state alone
+        }
+        EXPECT_EQ(gResets, before + 1);
+    }
+    EXPECT_EQ(gResets, before + 2);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace Engine;
 
@@ -255,6 +256,55 @@ TEST_F(SceneTest, UnloadDestroysWithCallbacksAndRestartMakesTheNewCopyActive) {
     world.Frame();
     EXPECT_FALSE(op->Succeeded());
     EXPECT_TRUE(capture.Contains("not in the scene list"));
+}
+
+TEST_F(SceneTest, ALoadThatFailsLeavesTheLoadedScenesAsTheyWere) {
+    Write("scenes/Main.scene.json", R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
+    Write("scenes/Broken.scene.json", R"({"objects": [{"name": "B", "behaviours": [{"type": "Nope"}]}]})");
+    world.LoadSceneAsync("Main", LoadSceneMode::Additive);
+    world.Frame();
+    Scene* main = world.FindScene("Main");
+    ASSERT_NE(main, nullptr);
+    world.SetActiveScene(main);
+    Ref<Holder> kept(main->Find("M")->GetBehaviour<Holder>());
+
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<AsyncOperation>()> start;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"swap for a broken file", [&] { return world.SwapSceneAsync(main, "Broken"); }, "unknown behaviour"},
+        {"swap for a listed scene without a file", [&] { return world.SwapSceneAsync(main, "Other"); },
+         "not found"},
+        {"swap for an unlisted scene", [&] { return world.SwapSceneAsync(main, "Nowhere"); },
+         "not in the scene list"},
+        {"replacing load of a broken file",
+         [&] { return world.LoadSceneAsync("Broken", LoadSceneMode::Replace); }, "unknown behaviour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::Capture capture;
+        auto op = c.start();
+        world.Frame();
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_FALSE(op->Succeeded());
+        EXPECT_TRUE(capture.Contains(c.logged));
+        EXPECT_TRUE(kept) << "the scene that was there is still loaded";
+        EXPECT_EQ(world.ActiveScene(), main);
+        EXPECT_EQ(world.Scenes().size(), 1u) << "nothing of the failed file stays behind";
+    }
+
+    // A good file takes the old scene's place, as the active scene.
+    Write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
+    auto op = world.SwapSceneAsync(main, "Other");
+    EXPECT_EQ(world.ActiveScene(), main) << "the old scene stays until the swap runs";
+    world.Frame();
+    EXPECT_TRUE(op->Succeeded());
+    EXPECT_FALSE(kept);
+    ASSERT_NE(world.FindScene("Other"), nullptr);
+    EXPECT_EQ(world.ActiveScene(), world.FindScene("Other"));
+    EXPECT_EQ(world.FindScene("Main"), nullptr);
 }
 
 TEST_F(SceneTest, BrokenTemplatesAndDataAssetsFailCleanlyAndAreNotCached) {

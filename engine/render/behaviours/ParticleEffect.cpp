@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/World.h"
 #include "engine/render/Frame.h"
 #include "engine/render/behaviours/MaterialAsset.h"
 #include "engine/render/behaviours/RenderWorld.h"
@@ -64,7 +65,9 @@ ParticleSettings ParticleEffect::Authored() const {
 }
 
 void ParticleEffect::OnCreate() {
-    _system = ParticleSystem(Authored());
+    ParticleSettings settings = Authored();
+    if (_seed == 0) settings.seed = World::Current()->Random()();
+    _system = ParticleSystem(settings);
 }
 
 void ParticleEffect::OnEnable() {

@@ -72,7 +72,7 @@ private:
     EmitShape _shape = EmitShape::Cone;
     float _shapeAngle = 25.0f;
     float _shapeRadius = 0.0f;
-    int _seed = 1;
+    int _seed = 0;  // 0: drawn from the world's random numbers, so each effect differs but a run repeats
 
     ParticleSystem _system;
 };

@@ -528,21 +528,10 @@ void World::ExecuteLoad(const std::string& name, LoadSceneMode mode, AsyncOperat
 }
 
 Scene* World::LoadSceneFromText(std::string name, const std::string& text, const std::string& fileForErrors) {
-    LoadContext ctx;
-    ctx.file = fileForErrors;
-    Json doc = Json::parse(text, nullptr, false);
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (doc.is_discarded()) {
-        ctx.Fail("not valid JSON");
-    } else if (!doc.is_object() || !doc.contains("objects")) {
-        ctx.Fail("a scene file is an object with \"objects\"");
-    } else {
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects") ctx.Fail("unknown key \"" + it.key() + "\"");
-        if (!ctx.Failed()) Detail::BuildObjects(doc["objects"], ctx, roots);
-    }
-    if (ctx.Failed()) {
-        Log::Error("Scene not loaded: {}", ctx.error);
+    std::string error;
+    if (!Detail::ReadSceneText(text, fileForErrors, roots, error)) {
+        Log::Error("Scene not loaded: {}", error);
         return nullptr;  // the inert objects built so far are freed without callbacks
     }
     auto scene = std::make_unique<Scene>(std::move(name), _nextSceneHandle++);
@@ -570,6 +559,7 @@ void World::EnterScene(Scene& scene) {
 
 GameObject* World::Instantiate(const GameObject& source, GameObject* parent) {
     std::unique_ptr<GameObject> clone = Detail::CloneTree(source);
+    if (!clone) return nullptr;  // CloneTree said why
     GameObject* raw = clone.get();
     if (parent) {
         parent->AdoptInertChild(std::move(clone));
@@ -591,6 +581,7 @@ GameObject* World::Instantiate(const Template& source, const Vector3& position, 
                                GameObject* parent) {
     // Place before the creation callbacks run, so they see the final pose.
     std::unique_ptr<GameObject> clone = Detail::CloneTree(source.Prototype());
+    if (!clone) return nullptr;  // CloneTree said why
     GameObject* raw = clone.get();
     if (parent) {
         parent->AdoptInertChild(std::move(clone));

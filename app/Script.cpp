@@ -207,9 +207,10 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         Engine::GameObject* o = FindByPath(_world, arg(1));
         if (!o) return failure = "no object at \"" + arg(1) + "\"", false;
         auto* button = o->GetBehaviour<Engine::UI::Button>();
-        if (!button) return failure = "\"" + o->Path() + "\" has no button", false;
+        // fmt rather than "\"" + text: g++ 12 sees a false overlap (-Wrestrict) in the inlined concatenation.
+        if (!button) return failure = fmt::format("\"{}\" has no button", o->Path()), false;
         if (!button->Click())
-            return failure = "\"" + o->Path() + "\" is not active or not interactable", false;
+            return failure = fmt::format("\"{}\" is not active or not interactable", o->Path()), false;
         return true;
     }
     if (cmd == "until") {
@@ -250,7 +251,8 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
             Engine::GameObject* o = FindByPath(_world, value);
             if (!o) return failure = "no object at \"" + value + "\"", false;
             if (o->ActiveInHierarchy() == (what == "active")) return true;
-            return failure = "\"" + o->Path() + "\" is " + (o->ActiveInHierarchy() ? "active" : "inactive"),
+            return failure =
+                       fmt::format("\"{}\" is {}", o->Path(), o->ActiveInHierarchy() ? "active" : "inactive"),
                    false;
         }
         if (what == "timescale") {

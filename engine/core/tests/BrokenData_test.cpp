@@ -41,6 +41,7 @@ public:
     Gear gear = Gear::Low;
     Quaternion turn{1, 0, 0, 0};
     std::vector<int> list;
+    std::string label;
     Template* spawn = nullptr;
     GaugeInfo* info = nullptr;
     CallbackList<> onPoke;
@@ -65,6 +66,7 @@ ENGINE_REGISTER(Gauge) {
         .Field("gear", &Gauge::gear)
         .Field("turn", &Gauge::turn)
         .Field("list", &Gauge::list)
+        .Field("label", &Gauge::label)
         .Field("spawn", &Gauge::spawn)
         .Field("info", &Gauge::info)
         .Field("onPoke", &Gauge::onPoke);
@@ -320,6 +322,14 @@ TEST_F(BrokenDataTest, TreesAtTheDepthLimitLoadAndCopyButDeeperOnesAreNotCopied)
     Log::Capture capture;
     EXPECT_EQ(world.Instantiate(*copy), nullptr);
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "nested deeper than 50 levels"));
+}
+
+TEST_F(BrokenDataTest, TheTreeDumpShowsTextsThatAreNotUtf8InsteadOfThrowing) {
+    GameObject* o = GameObject::Create("Holder");
+    o->AddBehaviour(Gauge::StaticType());
+    o->GetBehaviour<Gauge>()->label = "bad \xff byte";  // set by code: files cannot hold it
+    const std::string dump = world.DumpTree(true);
+    EXPECT_NE(dump.find("\"label\":\"bad \xEF\xBF\xBD byte\""), std::string::npos) << dump;
 }
 
 TEST(DataTextTest, BracketDepthCountsOnlyBracketsOutsideTexts) {

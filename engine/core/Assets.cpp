@@ -45,25 +45,33 @@ void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-// The templates and data assets being read right now, outermost first: one that refers (through others)
+// The files being read right now, outermost first: a template or data asset that refers (through others)
 // back to itself would otherwise be read again and again until the stack runs out.
-std::vector<std::string>& LoadingChain() {
+std::vector<std::string>& ReadingChain() {
     static std::vector<std::string> chain;
     return chain;
 }
 
-struct ChainLink {
-    explicit ChainLink(const std::string& key) { LoadingChain().push_back(key); }
-    ~ChainLink() { LoadingChain().pop_back(); }
-    ChainLink(const ChainLink&) = delete;
-    ChainLink& operator=(const ChainLink&) = delete;
-    /// Only the outermost load logs; the ones inside it report through its error line.
-    static bool Outermost() { return LoadingChain().size() == 1; }
-};
+// Reads a file of the assets folder without logging; nothing with `why` set when it cannot.
+std::optional<std::string> ReadFile(std::string_view relative, std::string& why) {
+    const auto path = Resolve(relative);
+    if (!path) {
+        why = fmt::format("Asset path \"{}\" is not inside the assets folder", relative);
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        why = fmt::format("Asset \"{}\" not found (looked in {})", relative, path->string());
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // "a.json -> b.json -> a.json" when `key` is being read already.
 std::optional<std::string> CycleThrough(const std::string& key) {
-    const auto& chain = LoadingChain();
+    const auto& chain = ReadingChain();
     const auto first = std::find(chain.begin(), chain.end(), key);
     if (first == chain.end()) return std::nullopt;
     std::string text;
@@ -90,20 +98,21 @@ std::optional<std::filesystem::path> Resolve(std::string_view relative) {
     return RootPath() / normal;
 }
 
+Reading::Reading(const std::string& file) {
+    ReadingChain().push_back(file);
+}
+Reading::~Reading() {
+    ReadingChain().pop_back();
+}
+bool Reading::Outermost() const {
+    return ReadingChain().size() == 1;
+}
+
 std::optional<std::string> ReadText(std::string_view relative) {
-    const auto path = Resolve(relative);
-    if (!path) {
-        Log::Error("Asset path \"{}\" is not inside the assets folder", relative);
-        return std::nullopt;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        Log::Error("Asset \"{}\" not found (looked in {})", relative, path->string());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string why;
+    auto text = ReadFile(relative, why);
+    if (!text) Log::Error("{}", why);
+    return text;
 }
 
 std::unique_ptr<DataAsset> ReadAssetText(std::string_view text, const std::string& file,
@@ -147,16 +156,12 @@ DataAsset* LoadAsset(std::string_view relative, const TypeInfo& expected, std::s
         SetError(error, *cycle + ": a data asset may not refer back to itself");
         return nullptr;
     }
-    const ChainLink link(key);
-    const auto text = ReadText(key);
-    if (!text) {
-        SetError(error, "asset \"" + key + "\" not found");
-        return nullptr;
-    }
+    const Reading reading(key);
     std::string why;
-    std::unique_ptr<DataAsset> asset = ReadAssetText(*text, key, expected, why);
+    const auto text = ReadFile(key, why);
+    std::unique_ptr<DataAsset> asset = text ? ReadAssetText(*text, key, expected, why) : nullptr;
     if (!asset) {
-        if (ChainLink::Outermost()) Log::Error("Data asset not loaded: {}", why);
+        if (reading.Outermost()) Log::Error("Data asset not loaded: {}", why);
         SetError(error, why);
         return nullptr;
     }
@@ -173,16 +178,12 @@ Template* LoadTemplate(std::string_view relative, std::string* error) {
         SetError(error, *cycle + ": a template may not contain itself");
         return nullptr;
     }
-    const ChainLink link(key);
-    const auto text = ReadText(key);
-    if (!text) {
-        SetError(error, "template \"" + key + "\" not found");
-        return nullptr;
-    }
+    const Reading reading(key);
     std::string why;
-    std::unique_ptr<GameObject> prototype = Detail::ReadTemplateText(*text, key, why);
+    const auto text = ReadFile(key, why);
+    std::unique_ptr<GameObject> prototype = text ? Detail::ReadTemplateText(*text, key, why) : nullptr;
     if (!prototype) {
-        if (ChainLink::Outermost()) Log::Error("Template not loaded: {}", why);
+        if (reading.Outermost()) Log::Error("Template not loaded: {}", why);
         SetError(error, why);
         return nullptr;
     }

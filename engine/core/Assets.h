@@ -34,6 +34,18 @@ Template* LoadTemplate(std::string_view relative, std::string* error = nullptr);
 std::unique_ptr<DataAsset> ReadAssetText(std::string_view text, const std::string& file,
                                          const TypeInfo& expected, std::string& error);
 
+/// Marks a file as being read while it lives: the templates and data assets it loads may not refer back to
+/// it, and their failures are told in its error line instead of lines of their own.
+class Reading {
+public:
+    explicit Reading(const std::string& file);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    /// No other file is being read around this one.
+    bool Outermost() const;
+};
+
 /// Forgets every cached asset (tests that rewrite files between loads).
 void ClearCache();
 

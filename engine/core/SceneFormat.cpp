@@ -187,6 +187,7 @@ bool BuildObjects(const Json& objects, LoadContext& ctx, std::vector<std::unique
 
 bool ReadSceneText(std::string_view text, const std::string& file,
                    std::vector<std::unique_ptr<GameObject>>& out, std::string& error) {
+    const Assets::Reading reading(file);  // what it refers to reports through its error
     LoadContext ctx;
     ctx.file = file;
     if (const std::optional<Json> doc = ParseDataText(text, ctx)) {

@@ -164,7 +164,14 @@ TEST_F(BrokenDataTest, BrokenScenesAreRefusedWithThePlaceAndLeaveNothing) {
          at + "onPoke[0].arg: number 1e+300 out of range"},
         {R"({"objects": [{"id": "g", "behaviours": [{"type": "Gauge", "onPoke": [{"target": 5, "method": "Take"}]}]}]})",
          at + "onPoke[0]: expected an object id"},
+        // What a referenced file gets wrong is told in the scene's own line, not in a second one.
+        {gauge + R"("spawn": "templates/nameless.json"}]}]})",
+         at + "spawn: templates/nameless.json: root: \"name\" must be a text"},
+        {gauge + R"("info": "data/missing.json"}]}]})", at + "info: Asset \"data/missing.json\" not found"},
+        {gauge + R"("info": "../outside.json"}]}]})",
+         at + "info: Asset path \"../outside.json\" is not inside the assets folder"},
     };
+    Write("templates/nameless.json", R"({"root": {"name": 5}})");
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.json);
         Write("scenes/Broken.scene.json", c.json);

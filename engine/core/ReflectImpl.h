@@ -128,7 +128,7 @@ struct FieldIO {
             if (!j.is_number_integer()) return c.Fail("expected an integer");
             if (!Data::ReadInteger(j, v))
                 return c.Fail(fmt::format("integer {} out of range ({}..{})", j.dump(),
-                                          std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+                                          +std::numeric_limits<T>::min(), +std::numeric_limits<T>::max()));
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return c.Fail("expected a number");
             if (!Data::ReadReal(j, v)) return c.Fail("number " + j.dump() + " out of range");

@@ -1,5 +1,7 @@
 #include "app/Boot.h"
 
+#include "app/ProjectFile.h"
+
 #include "engine/audio/behaviours/AudioWorld.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -11,8 +13,6 @@
 #include "engine/settings/DataDirectory.h"
 #include "engine/settings/Settings.h"
 #include "engine/tween/Tween.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <random>
@@ -71,26 +71,16 @@ Booted Boot(const BootOptions& options) {
     if (options.headlessAudio) audio.output = Engine::Audio::OutputKind::Headless;
     Engine::Audio::AudioWorld::Install(world, audio);
     const auto text = Engine::Assets::ReadText("project.json");
-    const nlohmann::json project = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array() ||
-        project["scenes"].empty()) {
-        Engine::Log::Error("project.json: expected {{\"scenes\": [names...]}} with at least one scene");
+    if (!text) return result;  // ReadText said why
+    std::string error;
+    const std::optional<ProjectFile> project = ReadProjectFile(*text, "project.json", error);
+    if (!project) {
+        Engine::Log::Error("The game cannot start: {}", error);
         return result;
     }
-    std::vector<std::string> scenes;
-    for (const auto& s : project["scenes"])
-        if (s.is_string()) scenes.push_back(s.get<std::string>());
-    if (project.contains("layers") && project["layers"].is_object())
-        for (auto it = project["layers"].begin(); it != project["layers"].end(); ++it) {
-            char* end = nullptr;
-            const long index = std::strtol(it.key().c_str(), &end, 10);
-            if (*end || index <= 0 || index >= Engine::Layers::Count || !it.value().is_string()) {
-                Engine::Log::Error("project.json: layers.{}: expected a layer number 1..31 and a name",
-                                   it.key());
-                continue;
-            }
-            Engine::Layers::SetName(static_cast<int>(index), it.value().get<std::string>());
-        }
+    for (const auto& [index, name] : project->layers)
+        Engine::Layers::SetName(index, name);
+    const std::vector<std::string>& scenes = project->scenes;
     result.world->SetSceneList(scenes);
     result.firstScene = scenes.front();
     if (options.openFirstScene) {

@@ -5,9 +5,16 @@
 #include "frame/GameFlowManager.h"
 #include "ui/UIManager.h"
 
+#include <fmt/format.h>
+
+#include <charconv>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -37,7 +44,63 @@ std::string ActiveSceneName(const Engine::World& w) {
     return w.ActiveScene() ? w.ActiveScene()->Name() : "(none)";
 }
 
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// A finite number from low to high, written in full (no trailing characters).
+std::optional<double> Number(const std::string& word, double low, double high) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(value) || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Checks the numbers of the commands that wait, so that every wait ends. Empty when the step is good.
+std::string CheckArguments(ScriptStep& step) {
+    const std::string& cmd = step.words[0];
+    auto quoted = [](const std::string& w) { return "\"" + w + "\""; };
+    if (cmd == "wait") {
+        const auto seconds = Number(step.words[1], 0, kMaxWaitSeconds);
+        if (!seconds)
+            return fmt::format("\"wait\" takes seconds from 0 to {}, not {}", kMaxWaitSeconds,
+                               quoted(step.words[1]));
+        step.number = *seconds;
+    } else if (cmd == "frames") {
+        long count = -1;
+        const std::string& w = step.words[1];
+        const auto [end, failed] = std::from_chars(w.data(), w.data() + w.size(), count);
+        if (failed != std::errc() || end != w.data() + w.size() || count < 0 || count > kMaxFrames)
+            return fmt::format("\"frames\" takes a whole number from 0 to {}, not {}", kMaxFrames, quoted(w));
+        step.number = static_cast<double>(count);
+    } else if (cmd == "until") {
+        if (step.words[1] != "scene" && step.words[1] != "panel")
+            return "\"until\" takes \"scene\" or \"panel\"";
+        step.number = kDefaultUntilSeconds;
+        if (step.words.size() == 4) {
+            const auto seconds = Number(step.words[3], 0, kMaxWaitSeconds);
+            if (!seconds)
+                return fmt::format("\"until\" gives up after seconds from 0 to {}, not {}", kMaxWaitSeconds,
+                                   quoted(step.words[3]));
+            step.number = *seconds;
+        }
+    } else if (cmd == "expect" && step.words[1] == "timescale") {
+        const auto value = Number(step.words[2], 0, std::numeric_limits<double>::max());
+        if (!value) return "\"expect timescale\" takes a number, not " + quoted(step.words[2]);
+        step.number = *value;
+    }
+    return {};
+}
+
 }  // namespace
+
+void StopScriptsOnQuitSignals() {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+}
 
 Engine::GameObject* FindByPath(const Engine::World& world, const std::string& path) {
     Engine::GameObject* found = nullptr;
@@ -79,6 +142,10 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
                     std::to_string(it->second) + " argument(s)";
             return false;
         }
+        if (const std::string why = CheckArguments(step); !why.empty()) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
         steps.push_back(std::move(step));
     }
     return true;
@@ -99,69 +166,65 @@ std::string ScriptRunner::State() const {
 
 ScriptResult ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
     for (const ScriptStep& step : steps) {
-        _out << "> " << step.text << "\n";
+        // Flushed, so that whoever watches the output sees how far the run got.
+        _out << "> " << step.text << std::endl;
         std::string failure;
         if (!Step(step, failure)) {
-            _out << "FAILED at line " << step.line << ": " << failure << "\n" << State();
-            return {false, step.line, failure};
+            const int signal = gStopSignal;
+            _out << (signal ? "STOPPED" : "FAILED") << " at line " << step.line << ": " << failure << "\n"
+                 << State();
+            return {false, step.line, failure, signal};
         }
     }
     return {};
 }
 
+bool ScriptRunner::Frame(std::string& failure) {
+    if (const int signal = gStopSignal) {
+        failure = "stopped by signal " + std::to_string(signal);
+        return false;
+    }
+    _world.Frame();
+    return true;
+}
+
 bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
     const std::string& cmd = step.words[0];
     auto arg = [&](size_t i) -> const std::string& { return step.words[i]; };
-    auto number = [&](size_t i, double& out) {
-        char* end = nullptr;
-        out = std::strtod(arg(i).c_str(), &end);
-        if (end == arg(i).c_str() || *end != '\0' || !std::isfinite(out) || out < 0) {
-            failure = "\"" + arg(i) + "\" is not a number";
-            return false;
-        }
-        return true;
-    };
 
     if (cmd == "wait") {
-        double seconds;
-        if (!number(1, seconds)) return false;
-        const double until = Engine::Time::RealTime() + seconds;
+        const double until = Engine::Time::RealTime() + step.number;
         while (Engine::Time::RealTime() < until)
-            _world.Frame();
+            if (!Frame(failure)) return false;
         return true;
     }
     if (cmd == "frames") {
-        double n;
-        if (!number(1, n)) return false;
-        _world.RunFrames(static_cast<int>(n));
+        for (long i = 0; i < static_cast<long>(step.number); ++i)
+            if (!Frame(failure)) return false;
         return true;
     }
     if (cmd == "click") {
         Engine::GameObject* o = FindByPath(_world, arg(1));
         if (!o) return failure = "no object at \"" + arg(1) + "\"", false;
         auto* button = o->GetBehaviour<Engine::UI::Button>();
-        if (!button) return failure = "\"" + o->Path() + "\" has no button", false;
+        // fmt rather than "\"" + text: g++ 12 sees a false overlap (-Wrestrict) in the inlined concatenation.
+        if (!button) return failure = fmt::format("\"{}\" has no button", o->Path()), false;
         if (!button->Click())
-            return failure = "\"" + o->Path() + "\" is not active or not interactable", false;
+            return failure = fmt::format("\"{}\" is not active or not interactable", o->Path()), false;
         return true;
     }
     if (cmd == "until") {
-        double timeout = 10;
-        if (step.words.size() == 4 && !number(3, timeout)) return false;
         std::function<bool()> done;
         if (arg(1) == "scene")
             done = [&] { return ActiveSceneName(_world) == arg(2); };
-        else if (arg(1) == "panel")
-            done = [&] { return PanelOpen(arg(2)); };
         else
-            return failure = "until takes \"scene\" or \"panel\"", false;
-        const double limit = Engine::Time::RealTime() + timeout;
+            done = [&] { return PanelOpen(arg(2)); };
+        const double limit = Engine::Time::RealTime() + step.number;
         while (!done()) {
             if (Engine::Time::RealTime() >= limit)
-                return failure = arg(1) + " \"" + arg(2) + "\" not reached in " +
-                                 arg(3 < step.words.size() ? 3 : 2),
+                return failure = fmt::format("{} \"{}\" not reached in {} s", arg(1), arg(2), step.number),
                        false;
-            _world.Frame();
+            if (!Frame(failure)) return false;
         }
         return true;
     }
@@ -188,13 +251,12 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
             Engine::GameObject* o = FindByPath(_world, value);
             if (!o) return failure = "no object at \"" + value + "\"", false;
             if (o->ActiveInHierarchy() == (what == "active")) return true;
-            return failure = "\"" + o->Path() + "\" is " + (o->ActiveInHierarchy() ? "active" : "inactive"),
+            return failure =
+                       fmt::format("\"{}\" is {}", o->Path(), o->ActiveInHierarchy() ? "active" : "inactive"),
                    false;
         }
         if (what == "timescale") {
-            double expected;
-            if (!number(2, expected)) return false;
-            if (std::fabs(Engine::Time::TimeScale() - expected) < 1e-6) return true;
+            if (std::fabs(Engine::Time::TimeScale() - step.number) < 1e-6) return true;
             return failure = "time scale is " + std::to_string(Engine::Time::TimeScale()), false;
         }
         return failure = "unknown expectation \"" + what + "\"", false;

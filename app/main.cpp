@@ -22,7 +22,7 @@ void Usage() {
         "DIR] [--assets DIR]\n"
         "  --headless     no window, no GPU, no sound card needed\n"
         "  --frames N     run N frames, then quit (without it a window runs until it is closed)\n"
-        "  --script FILE  run a script of scripted input (see app/Script.h); exit code 1 when a step fails\n"
+        "  --script FILE  run a script of scripted input (see app/Script.h for it and its exit codes)\n"
         "  --screenshot FILE  save the last frame as a PNG when the run or the script ends (F12 saves one "
         "at\n"
         "                 any time into the data folder)\n"
@@ -117,12 +117,15 @@ int main(int argc, char** argv) {
             Engine::Log::Error("{}: {}", script, error);
             return 2;
         }
-        world.Frame();  // the first scene opens
+        Game::StopScriptsOnQuitSignals();  // after the display opened: it installs handlers of its own
+        world.Frame();                     // the first scene opens
         Game::ScriptRunner runner(world, std::cout);
         const Game::ScriptResult result = runner.Run(steps);
-        std::cout << (result.ok ? "script passed\n" : "script failed\n");
+        std::cout << (result.ok           ? "script passed\n"
+                      : result.stopSignal ? "script stopped\n"
+                                          : "script failed\n");
         if (!saveScreenshot()) return 1;
-        return result.ok ? 0 : 1;
+        return result.ExitCode();
     }
     if (headless || frames >= 0) {
         const long count = frames < 0 ? 600 : frames;

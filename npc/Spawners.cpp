@@ -13,7 +13,7 @@
 #include <random>
 
 ENGINE_REGISTER(MonsterSpawner) {
-    t.Field("_targetCount", &MonsterSpawner::_targetCount)
+    t.Count("_targetCount", &MonsterSpawner::_targetCount)
         .Field("_spawnPoints", &MonsterSpawner::_spawnPoints)
         .Field("_speedMultiply", &MonsterSpawner::_speedMultiply);
     t.Method("SpawnRandom", &MonsterSpawner::SpawnRandom);
@@ -25,7 +25,7 @@ ENGINE_REGISTER(ToiletsSpawner) {
     t.Field("_toiletInfos", &ToiletsSpawner::_toiletInfos);
 }
 ENGINE_REGISTER(AllySpawner) {
-    t.Field("_targetCount", &AllySpawner::_targetCount)
+    t.Count("_targetCount", &AllySpawner::_targetCount)
         .Field("_allyTemplate", &AllySpawner::_allyTemplate)
         .Field("_waypointArea", &AllySpawner::_waypointArea)
         .Field("_spawnPoints", &AllySpawner::_spawnPoints);

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/DataAsset.h"
+#include "engine/core/DataText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Template.h"
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <any>
 #include <limits>
 #include <string>
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace Engine {
-
-using Json = nlohmann::json;
 
 /// State of one file being read: ids seen so far, where we are, and the first error.
 struct LoadContext {
@@ -87,7 +87,9 @@ namespace Detail {
 bool LoadCallbackEntries(const Json& value, std::vector<CallbackEntry>& out, LoadContext& ctx,
                          std::type_index dynamicArg);
 Json DumpCallbackEntries(const std::vector<CallbackEntry>& entries);
-bool LoadRecordFields(const TypeInfo& type, void* record, const Json& value, LoadContext& ctx);
+/// Reads an object of fields into a record or data asset; `skipKey` names a key that is not a field.
+bool LoadRecordFields(const TypeInfo& type, void* record, const Json& value, LoadContext& ctx,
+                      std::string_view skipKey = {});
 Json DumpFields(const TypeInfo& type, const void* root);
 void CopyFields(const TypeInfo& type, const void* srcRoot, void* dstRoot, CloneContext& ctx);
 std::string ObjectLabel(const Object* object);
@@ -102,30 +104,38 @@ struct FieldIO {
             v = j.get<bool>();
         } else if constexpr (std::is_enum_v<T>) {
             const auto* values = Types::EnumValues(typeid(T));
-            if (j.is_number_integer()) {
-                v = static_cast<T>(j.get<int>());
+            if (j.is_number()) {
+                // By value: only the values the enumeration names (a cast would accept anything).
+                int number = 0;
+                const auto isNumber = [&](const std::pair<std::string, int>& e) {
+                    return e.second == number;
+                };
+                if (!Data::ReadInteger(j, number) ||
+                    (values && std::none_of(values->begin(), values->end(), isNumber)))
+                    return c.Fail("no enumeration value " + j.dump());
+                v = static_cast<T>(number);
                 return true;
             }
-            if (!j.is_string() || !values) return c.Fail("expected an enumeration name");
+            const std::string* text = Data::Text(j);
+            if (!text || !values) return c.Fail("expected an enumeration name");
             for (const auto& [name, value] : *values)
-                if (name == j.get<std::string>()) {
+                if (name == *text) {
                     v = static_cast<T>(value);
                     return true;
                 }
-            return c.Fail("unknown value \"" + j.get<std::string>() + "\"");
+            return c.Fail("unknown value \"" + *text + "\"");
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return c.Fail("expected an integer");
-            const auto x = j.get<long long>();
-            if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                x > static_cast<long long>(std::numeric_limits<T>::max()))
-                return c.Fail("integer out of range");
-            v = static_cast<T>(x);
+            if (!Data::ReadInteger(j, v))
+                return c.Fail(fmt::format("integer {} out of range ({}..{})", j.dump(),
+                                          +std::numeric_limits<T>::min(), +std::numeric_limits<T>::max()));
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return c.Fail("expected a number");
-            v = j.get<T>();
+            if (!Data::ReadReal(j, v)) return c.Fail("number " + j.dump() + " out of range");
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!j.is_string()) return c.Fail("expected a text");
-            v = j.get<std::string>();
+            const std::string* text = Data::Text(j);
+            if (!text) return c.Fail("expected a text");
+            v = *text;
         } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
                              std::is_same_v<T, Vector4>) {
             float n[4] = {0, 0, 0, 0};
@@ -137,7 +147,8 @@ struct FieldIO {
             float n[4] = {0, 0, 0, 0};
             if (Detail::ReadNumbers(j, n, 3))
                 v = Math::Euler({n[0], n[1], n[2]});
-            else if (Detail::ReadNumbers(j, n, 4))
+            else if (Detail::ReadNumbers(j, n, 4) &&
+                     n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3] > 0)
                 v = glm::normalize(Quaternion(n[3], n[0], n[1], n[2]));
             else
                 return c.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
@@ -177,13 +188,14 @@ struct FieldIO {
                 v = nullptr;
                 return true;
             }
-            if (!j.is_string()) return c.Fail("expected an asset path");
+            const std::string* path = Data::Text(j);
+            if (!path) return c.Fail("expected an asset path");
             std::string err;
             if constexpr (std::is_same_v<Target, Template>) {
-                v = Assets::LoadTemplate(j.get<std::string>(), &err);
+                v = Assets::LoadTemplate(*path, &err);
             } else {
                 static_assert(std::is_base_of_v<DataAsset, Target>, "pointers in data go to assets");
-                v = Assets::Load<Target>(j.get<std::string>(), &err);
+                v = Assets::Load<Target>(*path, &err);
             }
             if (!v) return c.Fail(err);
         } else if constexpr (IsCallbackList<T>::value) {
@@ -267,8 +279,8 @@ inline bool FieldIO<Color>::LoadColor(const Json& j, Color& v, LoadContext& c) {
         v = {n[0], n[1], n[2], j.size() == 4 ? n[3] : 1.0f};
         return true;
     }
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
+    if (const std::string* text = Data::Text(j)) {
+        const std::string& s = *text;
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             auto byte = [&](size_t at) {
@@ -304,6 +316,19 @@ public:
         return *this;
     }
 
+    /// A number that counts something (or a rate of things): like Field, but negative values are refused.
+    template <class C, class F>
+    TypeBuilder& Count(const char* name, F C::*member) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a count is a number");
+        Field(name, member);
+        FieldInfo& f = _info.fields.back();
+        f.load = [load = std::move(f.load)](void* self, const Json& j, LoadContext& c) {
+            if (j.is_number() && j.get<double>() < 0) return c.Fail("must not be negative");
+            return load(self, j, c);
+        };
+        return *this;
+    }
+
     /// An operation that authored callback lists may name: no argument or one.
     template <class C, class R, class... P>
     TypeBuilder& Method(const char* name, R (C::*method)(P...)) {
@@ -326,12 +351,16 @@ public:
             };
             m.parseArg = [](const Json& j, std::any& out, LoadContext& c) {
                 if constexpr (std::is_same_v<Param, std::any>) {
-                    if (j.is_string())
-                        out = j.get<std::string>();
+                    int whole = 0;
+                    float real = 0;
+                    if (const std::string* text = Data::Text(j))
+                        out = *text;
                     else if (j.is_number_integer())
-                        out = j.get<int>();
+                        return Data::ReadInteger(j, whole) ? (out = whole, true)
+                                                           : c.Fail("integer " + j.dump() + " out of range");
                     else if (j.is_number())
-                        out = j.get<float>();
+                        return Data::ReadReal(j, real) ? (out = real, true)
+                                                       : c.Fail("number " + j.dump() + " out of range");
                     else if (j.is_boolean())
                         out = j.get<bool>();
                     else

@@ -18,16 +18,18 @@ std::string LoadContext::Where() const {
 }
 
 GameObject* LoadContext::ResolveObject(const Json& value) {
-    if (!value.is_string()) return Fail("expected an object id"), nullptr;
-    const std::string id = value.get<std::string>();
+    const std::string* text = Data::Text(value);
+    if (!text) return Fail("expected an object id"), nullptr;
+    const std::string& id = *text;
     if (auto it = objects.find(id); it != objects.end()) return it->second;
     if (auto it = behaviours.find(id); it != behaviours.end()) return &it->second->GetGameObject();
     return Fail("unknown object id \"" + id + "\""), nullptr;
 }
 
 Behaviour* LoadContext::ResolveBehaviour(const Json& value, const TypeInfo& type) {
-    if (!value.is_string()) return Fail("expected an object or behaviour id"), nullptr;
-    const std::string id = value.get<std::string>();
+    const std::string* text = Data::Text(value);
+    if (!text) return Fail("expected an object or behaviour id"), nullptr;
+    const std::string& id = *text;
     if (auto it = behaviours.find(id); it != behaviours.end()) {
         if (!it->second->GetType().IsA(type))
             return Fail("\"" + id + "\" is a " + it->second->GetType().name + ", not a " + type.name),
@@ -47,10 +49,8 @@ namespace Detail {
 
 bool ReadNumbers(const Json& value, float* out, size_t count) {
     if (!value.is_array() || value.size() != count) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (!value[i].is_number()) return false;
-        out[i] = value[i].get<float>();
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (!Data::ReadReal(value[i], out[i])) return false;
     return true;
 }
 
@@ -179,9 +179,11 @@ void InvokeEntry(const CallbackEntry& e, const std::any* dynamicArg) {
     e.method->invoke(static_cast<Behaviour*>(target), arg);
 }
 
-bool LoadRecordFields(const TypeInfo& type, void* record, const Json& value, LoadContext& ctx) {
+bool LoadRecordFields(const TypeInfo& type, void* record, const Json& value, LoadContext& ctx,
+                      std::string_view skipKey) {
     if (!value.is_object()) return ctx.Fail("expected an object for " + type.name);
     for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!skipKey.empty() && it.key() == skipKey) continue;
         const FieldInfo* f = type.FindField(it.key());
         if (!f) return ctx.Fail(type.name + " has no field \"" + it.key() + "\"");
         LoadContext::Scope scope(ctx, it.key());

@@ -1,6 +1,7 @@
 #include "engine/core/SceneFormat.h"
 
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 
 namespace Engine::Detail {
@@ -22,30 +23,37 @@ struct PendingFields {
 };
 
 // Pass one: objects and behaviours with their ids, so that pass two can resolve every reference.
-std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
+std::unique_ptr<GameObject> CreateObject(const Json& j, int depth, LoadContext& ctx,
                                          std::vector<PendingFields>& pending) {
+    if (depth > kMaxObjectDepth)
+        return ctx.Fail(fmt::format("objects nested deeper than {} levels", kMaxObjectDepth)), nullptr;
     if (!j.is_object()) return ctx.Fail("expected an object description"), nullptr;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!IsObjectKey(it.key())) return ctx.Fail("unknown key \"" + it.key() + "\""), nullptr;
 
-    auto object = std::make_unique<GameObject>(j.value("name", std::string("GameObject")));
-    if (j.contains("name") && !j["name"].is_string()) return ctx.Fail("\"name\" must be a text"), nullptr;
+    const std::string* name = j.contains("name") ? Data::Text(j["name"]) : nullptr;
+    if (j.contains("name") && !name) return ctx.Fail("\"name\" must be a text"), nullptr;
+    auto object = std::make_unique<GameObject>(name ? *name : std::string("GameObject"));
     if (j.contains("id")) {
-        if (!j["id"].is_string()) return ctx.Fail("\"id\" must be a text"), nullptr;
-        const std::string id = j["id"].get<std::string>();
+        const std::string* text = Data::Text(j["id"]);
+        if (!text) return ctx.Fail("\"id\" must be a text"), nullptr;
+        const std::string& id = *text;
         if (ctx.objects.count(id) || ctx.behaviours.count(id))
             return ctx.Fail("duplicate id \"" + id + "\""), nullptr;
         ctx.objects[id] = object.get();
     }
     if (j.contains("tag")) {
-        if (!j["tag"].is_string()) return ctx.Fail("\"tag\" must be a text"), nullptr;
-        object->SetTag(j["tag"].get<std::string>());
+        const std::string* tag = Data::Text(j["tag"]);
+        if (!tag) return ctx.Fail("\"tag\" must be a text"), nullptr;
+        object->SetTag(*tag);
     }
     if (j.contains("layer")) {
         const Json& l = j["layer"];
         int layer = -1;
-        if (l.is_string()) layer = Layers::Index(l.get<std::string>());
-        if (l.is_number_integer()) layer = l.get<int>();
+        if (const std::string* layerName = Data::Text(l))
+            layer = Layers::Index(*layerName);
+        else if (!Data::ReadInteger(l, layer))
+            layer = -1;
         if (layer < 0 || layer >= Layers::Count) return ctx.Fail("unknown layer " + l.dump()), nullptr;
         object->SetLayer(layer);
     }
@@ -79,9 +87,10 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& b = list[i];
             LoadContext::Scope bs(ctx, LoadContext::Index(i));
-            if (!b.is_object() || !b.contains("type") || !b["type"].is_string())
-                return ctx.Fail("a behaviour needs a \"type\""), nullptr;
-            const std::string typeName = b["type"].get<std::string>();
+            const std::string* typeText =
+                b.is_object() && b.contains("type") ? Data::Text(b["type"]) : nullptr;
+            if (!typeText) return ctx.Fail("a behaviour needs a \"type\""), nullptr;
+            const std::string& typeName = *typeText;
             const TypeInfo* type = Types::Find(typeName);
             if (!type || type->kind != TypeKind::Behaviour)
                 return ctx.Fail("unknown behaviour type \"" + typeName + "\""), nullptr;
@@ -92,8 +101,9 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
                 behaviour->SetEnabled(b["enabled"].get<bool>());
             }
             if (b.contains("id")) {
-                if (!b["id"].is_string()) return ctx.Fail("\"id\" must be a text"), nullptr;
-                const std::string id = b["id"].get<std::string>();
+                const std::string* text = Data::Text(b["id"]);
+                if (!text) return ctx.Fail("\"id\" must be a text"), nullptr;
+                const std::string& id = *text;
                 if (ctx.objects.count(id) || ctx.behaviours.count(id))
                     return ctx.Fail("duplicate id \"" + id + "\""), nullptr;
                 ctx.behaviours[id] = behaviour;
@@ -109,7 +119,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& j, LoadContext& ctx,
         if (!list.is_array()) return ctx.Fail("expected an array"), nullptr;
         for (size_t i = 0; i < list.size(); ++i) {
             LoadContext::Scope cs(ctx, LoadContext::Index(i));
-            auto child = CreateObject(list[i], ctx, pending);
+            auto child = CreateObject(list[i], depth + 1, ctx, pending);
             if (!child) return nullptr;
             object->AdoptInertChild(std::move(child));
         }
@@ -146,13 +156,16 @@ bool LoadBehaviourFields(const PendingFields& p, LoadContext& ctx) {
 
 namespace Engine::Detail {
 
-bool BuildObjects(const Json& objects, LoadContext& ctx, std::vector<std::unique_ptr<GameObject>>& out) {
-    if (!objects.is_array()) return ctx.Fail("expected an array of objects");
+namespace {
+
+// Both passes over the roots of one file, each named by its place in the file.
+bool BuildRoots(const std::vector<std::pair<std::string, const Json*>>& roots, LoadContext& ctx,
+                std::vector<std::unique_ptr<GameObject>>& out) {
     std::vector<PendingFields> pending;
     std::vector<std::unique_ptr<GameObject>> built;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        LoadContext::Scope s(ctx, "objects[" + std::to_string(i) + "]");
-        auto o = CreateObject(objects[i], ctx, pending);
+    for (const auto& [place, description] : roots) {
+        LoadContext::Scope s(ctx, place);
+        auto o = CreateObject(*description, 1, ctx, pending);
         if (!o) return false;
         built.push_back(std::move(o));
     }
@@ -162,7 +175,62 @@ bool BuildObjects(const Json& objects, LoadContext& ctx, std::vector<std::unique
     return true;
 }
 
+}  // namespace
+
+bool BuildObjects(const Json& objects, LoadContext& ctx, std::vector<std::unique_ptr<GameObject>>& out) {
+    if (!objects.is_array()) return ctx.Fail("expected an array of objects");
+    std::vector<std::pair<std::string, const Json*>> roots;
+    for (size_t i = 0; i < objects.size(); ++i)
+        roots.emplace_back("objects" + LoadContext::Index(i), &objects[i]);
+    return BuildRoots(roots, ctx, out);
+}
+
+bool ReadSceneText(std::string_view text, const std::string& file,
+                   std::vector<std::unique_ptr<GameObject>>& out, std::string& error) {
+    const Assets::Reading reading(file);  // what it refers to reports through its error
+    LoadContext ctx;
+    ctx.file = file;
+    if (const std::optional<Json> doc = ParseDataText(text, ctx)) {
+        if (!doc->is_object() || !doc->contains("objects"))
+            ctx.Fail("a scene file is an object with \"objects\"");
+        for (auto it = doc->begin(); doc->is_object() && it != doc->end() && !ctx.Failed(); ++it)
+            if (it.key() != "objects") ctx.Fail("unknown key \"" + it.key() + "\"");
+        if (!ctx.Failed()) BuildObjects((*doc)["objects"], ctx, out);
+    }
+    error = ctx.error;
+    return !ctx.Failed();
+}
+
+std::unique_ptr<GameObject> ReadTemplateText(std::string_view text, const std::string& file,
+                                             std::string& error) {
+    LoadContext ctx;
+    ctx.file = file;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (const std::optional<Json> doc = ParseDataText(text, ctx)) {
+        if (!doc->is_object() || !doc->contains("root") || doc->size() != 1)
+            ctx.Fail("a template file is an object with one \"root\"");
+        else
+            BuildRoots({{"root", &(*doc)["root"]}}, ctx, roots);
+    }
+    error = ctx.error;
+    return ctx.Failed() ? nullptr : std::move(roots.front());
+}
+
 namespace {
+
+// Counted without recursion, so that even a tree too deep to copy can be measured.
+int TreeDepth(const GameObject& root) {
+    int deepest = 0;
+    std::vector<std::pair<const GameObject*, int>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [o, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (size_t i = 0; i < o->ChildCount(); ++i)
+            open.emplace_back(o->Child(i), depth + 1);
+    }
+    return deepest;
+}
 
 std::unique_ptr<GameObject> CloneStructure(const GameObject& src, CloneContext& ctx,
                                            std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
@@ -194,6 +262,11 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, CloneContext& 
 }  // namespace
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& source) {
+    if (TreeDepth(source) > kMaxObjectDepth) {
+        Log::Error("Not copied: \"{}\" has objects nested deeper than {} levels", source.Path(),
+                   kMaxObjectDepth);
+        return nullptr;
+    }
     CloneContext ctx;
     std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
     auto root = CloneStructure(source, ctx, pairs);
@@ -217,7 +290,9 @@ void DumpObject(const GameObject& o, bool withFields, int depth, std::string& ou
         out.append(indent).append("  + ").append(b->GetType().name).append(b->Enabled() ? "" : " [disabled]");
         if (withFields) {
             const Json fields = DumpFields(b->GetType(), static_cast<const Behaviour*>(b));
-            if (!fields.empty()) out.append(" ").append(fields.dump());
+            // Texts set by code need not be valid UTF-8; a dump must not throw over them.
+            if (!fields.empty())
+                out.append(" ").append(fields.dump(-1, ' ', false, Json::error_handler_t::replace));
         }
         out += '\n';
     }

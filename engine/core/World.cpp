@@ -617,20 +617,9 @@ Scene* World::LoadSceneFromText(std::string name, const std::string& text, const
 
 bool World::ParseScene(const std::string& text, const std::string& fileForErrors,
                        std::vector<std::unique_ptr<GameObject>>& roots) {
-    LoadContext ctx;
-    ctx.file = fileForErrors;
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        ctx.Fail("not valid JSON");
-    } else if (!doc.is_object() || !doc.contains("objects")) {
-        ctx.Fail("a scene file is an object with \"objects\"");
-    } else {
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects") ctx.Fail("unknown key \"" + it.key() + "\"");
-        if (!ctx.Failed()) Detail::BuildObjects(doc["objects"], ctx, roots);
-    }
-    if (ctx.Failed()) {
-        Log::Error("Scene not loaded: {}", ctx.error);
+    std::string error;
+    if (!Detail::ReadSceneText(text, fileForErrors, roots, error)) {
+        Log::Error("Scene not loaded: {}", error);
         roots.clear();  // the inert objects built so far are freed without callbacks
         return false;
     }
@@ -665,6 +654,7 @@ void World::EnterScene(Scene& scene) {
 
 GameObject* World::Instantiate(const GameObject& source, GameObject* parent) {
     std::unique_ptr<GameObject> clone = Detail::CloneTree(source);
+    if (!clone) return nullptr;  // CloneTree said why
     GameObject* raw = clone.get();
     if (parent) {
         parent->AdoptInertChild(std::move(clone));
@@ -686,6 +676,7 @@ GameObject* World::Instantiate(const Template& source, const Vector3& position, 
                                GameObject* parent) {
     // Place before the creation callbacks run, so they see the final pose.
     std::unique_ptr<GameObject> clone = Detail::CloneTree(source.Prototype());
+    if (!clone) return nullptr;  // CloneTree said why
     GameObject* raw = clone.get();
     if (parent) {
         parent->AdoptInertChild(std::move(clone));

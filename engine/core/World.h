@@ -126,7 +126,8 @@ public:
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Behaviour* behaviour, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* object);
-    /// Clones a template or a live object; without a parent the clone joins the active scene.
+    /// Clones a template or a live object; without a parent the clone joins the active scene. Null (with an
+    /// error logged) for a tree nested deeper than kMaxObjectDepth (engine/core/DataText.h).
     GameObject* Instantiate(const Template& source, GameObject* parent = nullptr);
     GameObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                             GameObject* parent = nullptr);

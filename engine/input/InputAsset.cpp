@@ -41,7 +41,7 @@ bool ReadNumber(const Json& object, const char* key, float& out, LoadContext& ct
     if (!object.contains(key)) return true;
     Scope s(ctx, key);
     if (!object[key].is_number()) return ctx.Fail("expected a number");
-    out = object[key].get<float>();
+    if (!Data::ReadReal(object[key], out)) return ctx.Fail("number out of range");
     return true;
 }
 
@@ -64,8 +64,8 @@ bool ReadProcessor(const Json& j, Processor& p, LoadContext& ctx) {
             Scope s(ctx, "factor");
             const Json& f = j["factor"];
             float xy[2] = {1, 1};
-            if (f.is_number())
-                xy[0] = xy[1] = f.get<float>();
+            if (Data::ReadReal(f, xy[0]))
+                xy[1] = xy[0];
             else if (!Detail::ReadNumbers(f, xy, 2))
                 return ctx.Fail("expected a number or [x, y]");
             p.factor = {xy[0], xy[1]};
@@ -283,10 +283,11 @@ void ReadValues(const Json& doc, InputAsset& asset, LoadContext& ctx) {
     if (!values.is_object()) return Report((ctx.Fail("expected an object of named numbers"), ctx));
     for (auto it = values.begin(); it != values.end(); ++it) {
         Scope v(ctx, it.key());
-        if (it.value().is_number())
-            asset.values[it.key()] = it.value().get<float>();
+        float value = 0;
+        if (Data::ReadReal(it.value(), value))
+            asset.values[it.key()] = value;
         else
-            Report((ctx.Fail("expected a number"), ctx));
+            Report((ctx.Fail(it.value().is_number() ? "number out of range" : "expected a number"), ctx));
     }
 }
 
@@ -305,11 +306,12 @@ float InputAsset::Value(std::string_view name, float fallback) const {
 std::optional<InputAsset> ParseInputAsset(std::string_view text, std::string_view fileForErrors) {
     LoadContext ctx;
     ctx.file = std::string(fileForErrors);
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Report((ctx.Fail("not valid JSON"), ctx));
+    const std::optional<Json> parsed = ParseDataText(text, ctx);
+    if (!parsed) {
+        Report(ctx);
         return std::nullopt;
     }
+    const Json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("maps") || !doc["maps"].is_array()) {
         Report((ctx.Fail("an input asset is an object with a \"maps\" array"), ctx));
         return std::nullopt;

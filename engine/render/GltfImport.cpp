@@ -4,8 +4,12 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "engine/core/DataText.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
 
@@ -233,18 +237,101 @@ Image ConvertImage(const tinygltf::Image& in, const std::string& file, size_t in
     return out;
 }
 
+// The JSON part of a .gltf (all of it) or a .glb (its first chunk); empty when a .glb is too short.
+std::string_view JsonPart(std::string_view bytes, bool binary) {
+    if (!binary) return bytes;
+    constexpr size_t kHeader = 12, kChunkHeader = 8;
+    if (bytes.size() < kHeader + kChunkHeader) return {};
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + kHeader, sizeof length);
+    return bytes.substr(kHeader + kChunkHeader, length);
+}
+
+// Leaves each node one parent at most, no cycles and every child listed once, so that whoever walks the
+// hierarchy ends; the nodes the scene lists are roots. False when the tree is deeper than kMaxNodeDepth.
+bool SettleHierarchy(Model& model, const std::vector<int>& sceneNodes,
+                     const std::vector<std::vector<int>>& authoredChildren) {
+    const size_t count = model.nodes.size();
+    std::vector<int> parent(count, -1);
+    std::vector<bool> isSceneNode(count, false);
+    for (int n : sceneNodes)
+        if (n >= 0 && static_cast<size_t>(n) < count) isSceneNode[static_cast<size_t>(n)] = true;
+    for (size_t i = 0; i < count; ++i)
+        for (int child : authoredChildren[i])
+            if (child >= 0 && static_cast<size_t>(child) < count && child != static_cast<int>(i) &&
+                !isSceneNode[static_cast<size_t>(child)] && parent[static_cast<size_t>(child)] < 0)
+                parent[static_cast<size_t>(child)] = static_cast<int>(i);
+    // Depths, found without recursion; a chain that comes back to itself is cut where it closes.
+    std::vector<int> depth(count, 0);  // 0: not known yet
+    std::vector<bool> onChain(count, false);
+    std::vector<int> chain;
+    for (size_t i = 0; i < count;) {
+        chain.clear();
+        int at = static_cast<int>(i);
+        while (at >= 0 && depth[static_cast<size_t>(at)] == 0 && !onChain[static_cast<size_t>(at)]) {
+            onChain[static_cast<size_t>(at)] = true;
+            chain.push_back(at);
+            at = parent[static_cast<size_t>(at)];
+        }
+        for (int n : chain)
+            onChain[static_cast<size_t>(n)] = false;
+        if (at >= 0 && depth[static_cast<size_t>(at)] == 0) {
+            parent[static_cast<size_t>(at)] = -1;  // the chain came back to `at`: cut it there, walk again
+            continue;
+        }
+        int d = at >= 0 ? depth[static_cast<size_t>(at)] : 0;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            depth[static_cast<size_t>(*it)] = ++d;
+        if (d > kMaxNodeDepth) return false;
+        ++i;
+    }
+    std::vector<bool> listed(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        ModelNode& node = model.nodes[i];
+        node.parent = parent[i];
+        for (int child : authoredChildren[i]) {
+            if (child < 0 || static_cast<size_t>(child) >= count) continue;
+            const auto c = static_cast<size_t>(child);
+            if (parent[c] != static_cast<int>(i) || listed[c]) continue;
+            listed[c] = true;
+            node.children.push_back(child);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Model> LoadGltf(const std::filesystem::path& path) {
     const std::string file = path.string();
-    tinygltf::TinyGLTF loader;
-    tinygltf::Model gltf;
-    std::string error, warning;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("glTF '{}': cannot load: file not found", file);
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    const bool ok = extension == ".glb" ? loader.LoadBinaryFromFile(&gltf, &error, &warning, file)
-                                        : loader.LoadASCIIFromFile(&gltf, &error, &warning, file);
+    return ReadGltf(bytes.str(), extension == ".glb", file, path.parent_path());
+}
+
+std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::string& file,
+                              const std::filesystem::path& baseDir) {
+    // The importer turns nested JSON into values recursively: refuse deep files before it sees them.
+    if (Data::BracketDepth(JsonPart(bytes, binary), kMaxDataNesting) > kMaxDataNesting) {
+        Log::Error("glTF '{}': cannot load: nested deeper than {} levels", file, kMaxDataNesting);
+        return std::nullopt;
+    }
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model gltf;
+    std::string error, warning;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<unsigned int>(std::min<size_t>(bytes.size(), UINT32_MAX));
+    const std::string base = baseDir.string();
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &error, &warning, data, size, base)
+                           : loader.LoadASCIIFromString(&gltf, &error, &warning, bytes.data(), size, base);
     if (!warning.empty()) Log::Warning("glTF '{}': {}", file, warning);
     if (!ok) {
         Log::Error("glTF '{}': cannot load: {}", file, error.empty() ? "unknown error" : error);
@@ -328,18 +415,21 @@ std::optional<Model> LoadGltf(const std::filesystem::path& path) {
         node.position = {-t.x, t.y, t.z};
         node.rotation = glm::normalize(Quaternion(r.w, r.x, -r.y, -r.z));
         node.scale = s;
-        for (int child : n.children) {
-            if (child < 0 || child >= static_cast<int>(gltf.nodes.size()) || child == static_cast<int>(i))
-                continue;
-            node.children.push_back(child);
-        }
     }
-    for (size_t i = 0; i < model.nodes.size(); ++i)
-        for (int child : model.nodes[i].children)
-            if (model.nodes[static_cast<size_t>(child)].parent < 0)
-                model.nodes[static_cast<size_t>(child)].parent = static_cast<int>(i);
-
     const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
+    std::vector<std::vector<int>> authoredChildren;
+    for (const tinygltf::Node& n : gltf.nodes)
+        authoredChildren.push_back(n.children);
+    const std::vector<int> noNodes;
+    if (!SettleHierarchy(model,
+                         scene < static_cast<int>(gltf.scenes.size())
+                             ? gltf.scenes[static_cast<size_t>(scene)].nodes
+                             : noNodes,
+                         authoredChildren)) {
+        Log::Error("glTF '{}': cannot load: nodes nested deeper than {} levels", file, kMaxNodeDepth);
+        return std::nullopt;
+    }
+
     if (scene < static_cast<int>(gltf.scenes.size())) {
         for (int n : gltf.scenes[static_cast<size_t>(scene)].nodes)
             if (n >= 0 && n < static_cast<int>(model.nodes.size()) &&

@@ -64,6 +64,14 @@ struct Model {
 /// line naming the file on failure. Only triangle primitives are kept; skins and animations are ignored for
 /// now.
 std::optional<Model> LoadGltf(const std::filesystem::path& path);
+/// The same from the file's bytes (`binary` for .glb); `file` names it in errors, external buffers and images
+/// are looked up in `baseDir`. The hierarchy comes out a tree (one parent per node, each child once, no
+/// cycles); files nested deeper than kMaxDataNesting and hierarchies deeper than kMaxNodeDepth are refused.
+std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::string& file,
+                              const std::filesystem::path& baseDir);
+
+/// The deepest node hierarchy a model may have (readers of the hierarchy walk it recursively).
+inline constexpr int kMaxNodeDepth = 128;
 
 /// The GPU side of a model in one renderer.
 struct UploadedModel {

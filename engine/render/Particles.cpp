@@ -39,13 +39,18 @@ float ParticleSystem::Random01() {
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random);
 }
 
+int ParticleSystem::Room() const {
+    return std::max(_settings.maxParticles - static_cast<int>(_particles.size()), 0);
+}
+
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i)
+    // What does not fit is dropped at once: an authored burst near the integer maximum must not loop.
+    for (int i = std::min(count, Room()); i > 0; --i)
         EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(_particles.size()) >= std::max(_settings.maxParticles, 0)) return;
+    if (Room() == 0) return;
     Vector3 offset{0.0f};
     Vector3 direction{0, 0, 1};
     switch (_settings.shape) {
@@ -110,7 +115,9 @@ void ParticleSystem::Update(float dt, const Vector3& position, const Quaternion&
     const float duration = std::max(_settings.duration, 1e-3f);
     while (_playing && remaining > 0) {
         const float step = std::min(remaining, duration - _time);
-        _emitCarry += step * std::max(_settings.emissionRate, 0.0f);
+        const float rate = _settings.emissionRate > 0 ? _settings.emissionRate : 0.0f;  // NaN too
+        // Owed particles beyond the free room are dropped, which also keeps the count inside an int.
+        _emitCarry = std::min(_emitCarry + step * rate, static_cast<float>(Room()) + 0.5f);
         const int count = static_cast<int>(_emitCarry);
         _emitCarry -= static_cast<float>(count);
         Emit(count);

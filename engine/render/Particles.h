@@ -68,6 +68,8 @@ public:
 
     /// Emits `count` particles now from the last pose, whether playing or not.
     void Emit(int count);
+    /// How many more particles fit under maxParticles.
+    int Room() const;
     /// Advances by `dt` seconds with the emitter at this world pose.
     void Update(float dt, const Vector3& position, const Quaternion& rotation = glm::identity<Quaternion>());
 

@@ -10,8 +10,8 @@ ENGINE_ENUM(PoolType, {{"AudioPlayer", 0}, {"Nextbot", 1}, {"Toilet", 2}})
 
 ENGINE_REGISTER(Pool) {
     t.Field("_poolType", &Pool::_poolType)
-        .Field("_capacity", &Pool::_capacity)
-        .Field("_maxCapacity", &Pool::_maxCapacity)
+        .Count("_capacity", &Pool::_capacity)
+        .Count("_maxCapacity", &Pool::_maxCapacity)
         .Field("_template", &Pool::_template);
 }
 ENGINE_REGISTER(PoolManager) {}

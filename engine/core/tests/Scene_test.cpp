@@ -315,8 +315,7 @@ TEST_F(SceneTest, BrokenTemplatesAndDataAssetsFailCleanlyAndAreNotCached) {
     std::string error;
     EXPECT_EQ(Assets::LoadTemplate("templates/bad.template.json", &error), nullptr);
     EXPECT_NE(
-        error.find(
-            "templates/bad.template.json: objects[0].behaviours[0] (Holder).count: expected an integer"),
+        error.find("templates/bad.template.json: root.behaviours[0] (Holder).count: expected an integer"),
         std::string::npos)
         << error;
     EXPECT_EQ(Assets::Load<MoodInfo>("data/bad.asset.json"), nullptr);

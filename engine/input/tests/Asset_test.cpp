@@ -132,6 +132,14 @@ TEST(InputAssets, ABrokenEntryLogsOneLineAndTheGoodActionsStillWork) {
          "unknown key \"bindigs\"",
          {"Fire"},
          {"Jump"}},
+        {"number past a float's range",
+         R"({"maps":[{"name":"P","actions":[
+            {"name":"Jump","pressPoint":1e300,"bindings":[{"path":"<Keyboard>/j"}]},
+            {"name":"Fire","bindings":[{"path":"<Keyboard>/f"}]}]}]})",
+         "maps[0]:P.actions[0]:Jump.pressPoint",
+         "number out of range",
+         {"Fire"},
+         {"Jump"}},
         {"map without a name",
          R"({"maps":[{"actions":[{"name":"Jump","bindings":[{"path":"<Keyboard>/j"}]}]},
                      {"name":"Q","actions":[{"name":"Fire","bindings":[{"path":"<Keyboard>/f"}]}]}]})",
@@ -168,7 +176,9 @@ TEST(InputAssets, ABrokenEntryLogsOneLineAndTheGoodActionsStillWork) {
 }
 
 TEST(InputAssets, TextThatIsNoInputAssetGivesOneErrorAndNothing) {
-    for (const char* text : {"{ \"maps\": [ ", "[1, 2]", "{\"actions\": []}"}) {
+    const std::string deep = "{\"maps\": " + std::string(200, '[') + std::string(200, ']') + "}";
+    for (const std::string& text :
+         {std::string("{ \"maps\": [ "), std::string("[1, 2]"), std::string("{\"actions\": []}"), deep}) {
         Log::Capture capture;
         EXPECT_FALSE(ParseInputAsset(text, "input/x.json")) << text;
         EXPECT_EQ(capture.Count(Log::Level::Error), 1u) << text;

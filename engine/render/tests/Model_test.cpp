@@ -168,6 +168,73 @@ TEST(Gltf, BrokenOrMissingFilesFailWithTheirName) {
     EXPECT_GE(capture.Count(Log::Level::Error), 3u);
 }
 
+// Every node reachable from the roots, each counted; a revisit means the hierarchy is not a tree.
+std::vector<int> VisitsFromRoots(const Model& model) {
+    std::vector<int> visits(model.nodes.size(), 0);
+    std::vector<int> open(model.roots.begin(), model.roots.end());
+    while (!open.empty()) {
+        const int node = open.back();
+        open.pop_back();
+        if (++visits[static_cast<size_t>(node)] > 1) break;
+        for (int child : model.nodes[static_cast<size_t>(node)].children)
+            open.push_back(child);
+    }
+    return visits;
+}
+
+TEST(Gltf, HierarchiesWithCyclesOrSharedChildrenBecomeTrees) {
+    struct Case {
+        const char* what;
+        const char* nodes;
+        std::vector<int> reached;  // how often each node is reached from the roots
+    };
+    const Case cases[] = {
+        {"a cycle below the root", R"([{"children": [1]}, {"children": [2]}, {"children": [1]}])", {1, 1, 1}},
+        {"a cycle through the root", R"([{"children": [1]}, {"children": [0]}])", {1, 1}},
+        {"a child with two parents", R"([{"children": [2, 1]}, {"children": [2]}, {}])", {1, 1, 1}},
+        {"a child listed twice", R"([{"children": [1, 1]}, {}])", {1, 1}},
+    };
+    GltfFixture files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(files.dir / "odd.gltf")
+            << R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": )" << c.nodes << "}";
+        const auto model = LoadGltf(files.dir / "odd.gltf");
+        ASSERT_TRUE(model);
+        EXPECT_EQ(VisitsFromRoots(*model), c.reached);
+        for (size_t n = 0; n < model->nodes.size(); ++n)
+            for (int child : model->nodes[n].children)
+                EXPECT_EQ(model->nodes[static_cast<size_t>(child)].parent, static_cast<int>(n));
+    }
+}
+
+TEST(Gltf, FilesNestedTooDeepAreRefusedWithTheirName) {
+    std::string chain;
+    for (int i = 0; i < 200; ++i)
+        chain += (i ? ", " : "") + std::string(R"({"children": [)") + std::to_string(i + 1) + "]}";
+    chain += ", {}";
+    std::string extras(10000, '[');
+    extras += std::string(10000, ']');
+    struct Case {
+        std::string nodes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[" + chain + "]", "nodes nested deeper than 128 levels"},
+        {R"([{"extras": )" + extras + "}]", "nested deeper than 128 levels"},
+    };
+    GltfFixture files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::ofstream(files.dir / "deep.gltf")
+            << R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": )" << c.nodes << "}";
+        Log::Capture capture;
+        EXPECT_FALSE(LoadGltf(files.dir / "deep.gltf"));
+        EXPECT_TRUE(capture.Contains(Log::Level::Error, "deep.gltf"));
+        EXPECT_TRUE(capture.Contains(Log::Level::Error, c.error));
+    }
+}
+
 TEST(Gltf, ImportedModelDrawsWithItsMaterialFacingItsFront) {
     RENDER_TEST_WINDOW(window);
     Renderer& r = window->GetRenderer();

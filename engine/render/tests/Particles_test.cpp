@@ -128,6 +128,30 @@ TEST(Particles, MaxParticlesCapsTheBuffer) {
     EXPECT_EQ(p.Particles().size(), 7u);
 }
 
+TEST(Particles, RatesAndBurstsPastTheIntegerRangeFillTheBufferAndNoMore) {
+    struct Case {
+        float rate;
+        int burst;
+    };
+    // A rate whose owed particles overflow an int, and bursts that would loop two billion times each cycle.
+    const Case cases[] = {{1e30f, 0}, {3e9f, 0}, {0, 2147483647}, {1e30f, 2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ParticleSettings s = Steady();
+        s.emissionRate = c.rate;
+        s.burstCount = c.burst;
+        s.maxParticles = 50;
+        s.duration = 0.01f;  // a burst every cycle
+        s.startLifetime = 0.015f;
+        ParticleSystem p(s);
+        p.Play();
+        for (int frame = 0; frame < 20; ++frame) {
+            p.Update(0.02f, {});
+            ASSERT_EQ(p.Particles().size(), 50u) << "frame " << frame;
+        }
+    }
+}
+
 TEST(Particles, BurstAndNonLoopingCycle) {
     ParticleSettings s = Steady();
     s.emissionRate = 0;

@@ -21,7 +21,7 @@ struct BootOptions {
     bool headlessAudio = true;
     /// Seed of the run's random numbers; without one it is drawn from the device (and logged, so a run can
     /// be repeated).
-    std::optional<uint32_t> seed;
+    std::optional<uint32_t> seed = std::nullopt;
 };
 
 struct Booted {

@@ -1,9 +1,8 @@
 #pragma once
 // The project file, assets/project.json:
 //
-//   { "scenes": ["Menu", "Service", "Arena"],          the scenes that may be loaded; the first opens at
-//   start
-//     "layers": { "3": "Interactable", ... } }          names of layers 1..31 (layer 0 is "Default")
+//   { "scenes": ["Menu", "Service", "Arena"],   the scenes that may be loaded; the first opens at start
+//     "layers": { "3": "Interactable", ... } }  names of layers 1..31 (layer 0 is "Default")
 //
 // The game cannot start without it: a broken one is refused whole, with one error line.
 #include <optional>

@@ -1,15 +1,11 @@
 // The project file: scene list and layer names, read at start-up.
-#include "app/Boot.h"
+#include "app/ProjectFile.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path assets = [] {
-        Fuzz::Quiet();
-        return Fuzz::AssetsCopy();
-    }();
-    Fuzz::WriteFile("assets/project.json", data, size);
-    Game::Booted booted = Game::Boot(
-        {.assets = assets, .dataDir = Fuzz::Scratch() / "data", .fixedClock = true, .openFirstScene = false});
-    if (booted.world) booted.world->RunFrames(1);
+    static const bool quiet = (Fuzz::Quiet(), true);
+    (void)quiet;
+    std::string error;
+    Game::ReadProjectFile(Fuzz::Text(data, size), "project.json", error);
     return 0;
 }

@@ -8,11 +8,13 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Spatial.h"
 #include "engine/audio/Types.h"
+#include "engine/core/HandlePool.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,7 +76,7 @@ public:
     SourceId CreateSource(const SourceDesc& desc = {});
     void DestroySource(SourceId source);
     bool IsValid(SourceId source) const;
-    size_t SourceCount() const { return _liveSources; }
+    size_t SourceCount() const { return _sources.Count(); }
     /// Current settings of a source (empty for a stale handle).
     std::optional<SourceDesc> Describe(SourceId source) const;
 
@@ -137,16 +139,15 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
     struct Source {
-        uint32_t generation = 0;
-        bool alive = false;
         uint32_t voice = 0;
         State state = State::Stopped;
         bool pendingStart = false;  // asked to play while all output was paused
         SourceDesc desc;
     };
 
-    Source* Find(SourceId id);
-    const Source* Find(SourceId id) const;
+    /// Every call on one source looks it up here: a destroyed source's handle asserts, naming the caller.
+    Source* Find(SourceId id, std::source_location where = std::source_location::current());
+    const Source* Find(SourceId id, std::source_location where = std::source_location::current()) const;
     float GainOf(const Source& s, const Placement& placement) const;
     void Refresh(Source& s);
     void RefreshAll();
@@ -154,9 +155,7 @@ private:
 
     AudioConfig _config;
     std::unique_ptr<Output> _output;
-    std::vector<Source> _sources;
-    std::vector<uint32_t> _freeSlots;
-    size_t _liveSources = 0;
+    HandlePool<SourceId, Source> _sources;
     ListenerPose _listener;
     Mixer _mixer;
     uint64_t _appliedMixerVersion = 0;

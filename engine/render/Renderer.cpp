@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
 
@@ -10,16 +11,16 @@ namespace Engine::Render {
 class ResourceResolver final : public ResourceIds {
 public:
     explicit ResourceResolver(const Renderer& r) : _r(r) {}
-    uint32_t Mesh(MeshHandle mesh) const override {
-        const auto* record = _r._meshes.Get(mesh);
+    uint64_t Mesh(MeshHandle mesh) const override {
+        const auto* record = _r._meshes.Find(mesh);
         return record ? record->gpu : 0;
     }
-    uint32_t Texture(TextureHandle texture) const override {
-        const auto* record = _r._textures.Get(texture);
+    uint64_t Texture(TextureHandle texture) const override {
+        const auto* record = _r._textures.Find(texture);
         return record ? record->gpu : 0;
     }
-    uint32_t Shader(ShaderHandle shader) const override {
-        const auto* record = _r._shaders.Get(shader);
+    uint64_t Shader(ShaderHandle shader) const override {
+        const auto* record = _r._shaders.Find(shader);
         return record && record->usable ? record->gpu : 0;
     }
 
@@ -28,6 +29,14 @@ private:
 };
 
 namespace {
+
+// A null handle names nothing (a refused creation returns one); any other handle that names nothing
+// outlived its resource: a programmer error. True when the handle may be used.
+template <class HandleT, class Pool>
+bool Usable(const Pool& pool, HandleT handle, const char* op) {
+    ENGINE_ASSERT(!pool.IsStale(handle), "Render: {}: handle {} is stale", op, handle);
+    return pool.Contains(handle);
+}
 
 // White dot with a soft edge: the look of particles that bring no texture.
 Image SoftDot(int size) {
@@ -90,14 +99,14 @@ MeshHandle Renderer::CreateMesh(const MeshData& mesh, std::string_view name) {
 }
 
 void Renderer::DestroyMesh(MeshHandle mesh) {
-    MeshRecord* record = _meshes.Get(mesh);
-    if (!record) return;
+    if (!Usable(_meshes, mesh, "DestroyMesh")) return;
+    MeshRecord* record = _meshes.Find(mesh);
     if (_backend) _backend->DestroyMesh(record->gpu);
     _meshes.Remove(mesh);
 }
 
 const Bounds* Renderer::MeshBounds(MeshHandle mesh) const {
-    const MeshRecord* record = _meshes.Get(mesh);
+    const MeshRecord* record = _meshes.Find(mesh);
     return record ? &record->bounds : nullptr;
 }
 
@@ -120,11 +129,11 @@ TextureHandle Renderer::CreateTexture(const Image& image, const TextureSettings&
 }
 
 bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& region) {
-    TextureRecord* record = _textures.Get(texture);
-    if (!record) {
-        Log::Error("UpdateTexture: unknown texture handle {}", texture.value);
+    if (!Usable(_textures, texture, "UpdateTexture")) {
+        if (texture.IsNull()) Log::Error("UpdateTexture: no texture (null handle)");
         return false;
     }
+    TextureRecord* record = _textures.Find(texture);
     if (!region.Valid() || region.format != record->format) {
         Log::Error("UpdateTexture: region is empty or its format differs from the texture's");
         return false;
@@ -138,14 +147,14 @@ bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& r
 }
 
 void Renderer::DestroyTexture(TextureHandle texture) {
-    TextureRecord* record = _textures.Get(texture);
-    if (!record || texture == _particleTexture) return;
+    if (!Usable(_textures, texture, "DestroyTexture") || texture == _particleTexture) return;
+    TextureRecord* record = _textures.Find(texture);
     if (_backend) _backend->DestroyTexture(record->gpu);
     _textures.Remove(texture);
 }
 
 bool Renderer::TextureSize(TextureHandle texture, int& width, int& height) const {
-    const TextureRecord* record = _textures.Get(texture);
+    const TextureRecord* record = _textures.Find(texture);
     if (!record) return false;
     width = record->width;
     height = record->height;
@@ -168,13 +177,13 @@ ShaderHandle Renderer::CreateShader(std::string_view name, std::string_view vert
 }
 
 bool Renderer::ShaderUsable(ShaderHandle shader) const {
-    const ShaderRecord* record = _shaders.Get(shader);
+    const ShaderRecord* record = _shaders.Find(shader);
     return record && record->usable;
 }
 
 void Renderer::DestroyShader(ShaderHandle shader) {
-    ShaderRecord* record = _shaders.Get(shader);
-    if (!record) return;
+    if (!Usable(_shaders, shader, "DestroyShader")) return;
+    ShaderRecord* record = _shaders.Find(shader);
     if (_backend && record->gpu) _backend->DestroyProgram(record->gpu);
     _shaders.Remove(shader);
 }
@@ -186,9 +195,11 @@ void Renderer::Render(const Frame& frame) {
     resources.particleTexture = _particleTexture;
     _planner.Build(frame, DrawableSize(), resources, _stats);
     for (MeshHandle missing : _planner.MissingMeshes()) {
-        if (_warnedMeshes.insert(missing.value).second)
-            Log::Warning("Render: mesh handle {} is unknown or destroyed; its instances are skipped",
-                         missing.value);
+        ENGINE_ASSERT(missing.IsNull(), "Render: the frame names mesh {}, which was destroyed", missing);
+        if (missing.IsNull() && !_warnedNullMesh) {
+            _warnedNullMesh = true;
+            Log::Warning("Render: mesh instances without a mesh are skipped");
+        }
     }
     if (_backend) _backend->Draw(frame, _planner, ResourceResolver(*this), _stats);
 }

@@ -229,7 +229,6 @@ TEST_F(Headless, HandlesStayUniqueAcrossReuse) {
     EXPECT_EQ(audio.SourceCount(), 8u);
     for (int i = 0; i < 8; i += 2)
         audio.DestroySource(ids[static_cast<size_t>(i)]);
-    audio.DestroySource(ids[0]);  // twice is harmless
     EXPECT_EQ(audio.SourceCount(), 4u);
     for (int i = 0; i < 4; ++i) {
         const SourceId fresh = Make(0.1f, false, 100);

@@ -82,7 +82,15 @@ int AudioSystem::SampleRate() const {
     return _output->SampleRate();
 }
 
+void AudioSystem::CheckThread(std::source_location where) const {
+    if (std::this_thread::get_id() != _owner) [[unlikely]]
+        FailAssert("on the owning thread", where.file_name(), static_cast<int>(where.line()),
+                   fmt::format("Audio: {}: called from another thread than the one that made the system",
+                               where.function_name()));
+}
+
 AudioSystem::Source* AudioSystem::Find(SourceId id, std::source_location where) {
+    CheckThread(where);
     Source* s = _sources.Find(id);
     if (!s && !id.IsNull()) [[unlikely]]
         FailAssert("source is live", where.file_name(), static_cast<int>(where.line()),
@@ -95,6 +103,7 @@ const AudioSystem::Source* AudioSystem::Find(SourceId id, std::source_location w
 }
 
 SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
+    CheckThread(std::source_location::current());
     const uint32_t voice = _output->CreateVoice();
     if (voice == 0) return {};
     const SourceId id = _sources.Add();
@@ -355,6 +364,7 @@ void AudioSystem::Reopen(const AudioConfig& config) {
 }
 
 void AudioSystem::Update(float seconds) {
+    CheckThread(std::source_location::current());
     _ended.clear();
     if (_output->IsDisconnected()) {
         Log::Warning("Audio: output '{}' was disconnected; reopening", _output->DeviceName());

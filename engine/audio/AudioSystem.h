@@ -1,8 +1,9 @@
 #pragma once
 // The audio world: one output, the sources playing into it, the listener and the mixer tree.
 //
-// Single-threaded: call it from the game's main thread. Sources are addressed by handles; a destroyed
-// source's handle is ignored by every call, so nothing dangles.
+// Single-threaded: call it from the thread that made it (the game's main thread); a call on a source, a
+// new source or an Update from another thread asserts. Sources are addressed by handles; IsValid and
+// Describe ask about one, any other call with a destroyed source's handle asserts and does nothing.
 #include "engine/audio/Attenuation.h"
 #include "engine/audio/Clip.h"
 #include "engine/audio/Mixer.h"
@@ -17,6 +18,7 @@
 #include <source_location>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Engine::Audio {
@@ -148,6 +150,8 @@ private:
     /// Every call on one source looks it up here: a destroyed source's handle asserts, naming the caller.
     Source* Find(SourceId id, std::source_location where = std::source_location::current());
     const Source* Find(SourceId id, std::source_location where = std::source_location::current()) const;
+    /// Asserts when called from a thread other than the one that made the system.
+    void CheckThread(std::source_location where) const;
     float GainOf(const Source& s, const Placement& placement) const;
     void Refresh(Source& s);
     void RefreshAll();
@@ -156,6 +160,7 @@ private:
     AudioConfig _config;
     std::unique_ptr<Output> _output;
     HandlePool<SourceId, Source> _sources;
+    std::thread::id _owner = std::this_thread::get_id();
     ListenerPose _listener;
     Mixer _mixer;
     uint64_t _appliedMixerVersion = 0;

@@ -106,8 +106,7 @@ SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
     CheckThread(std::source_location::current());
     const uint32_t voice = _output->CreateVoice();
     if (voice == 0) return {};
-    const SourceId id = _sources.Add();
-    Source& s = *_sources.Find(id);
+    auto [id, s] = _sources.Add();
     s.voice = voice;
     s.state = State::Stopped;
     s.pendingStart = false;

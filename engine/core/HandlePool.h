@@ -5,10 +5,12 @@
 // new item. A slot whose generation has reached the last value is retired instead of reused, so no handle
 // ever matches a second item (with 32-bit generations that takes four billion reuses of one slot).
 // Find answers null for null, stale and never-issued handles alike; the module decides which is an error.
+#include "engine/core/Assert.h"
 #include "engine/core/Handle.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -32,22 +34,29 @@ public:
     HandlePool(const HandlePool&) = delete;
     HandlePool& operator=(const HandlePool&) = delete;
 
-    /// Stores an item built from `args`. Null only when every one of the 2^32 - 1 slots is taken or retired.
+    struct Added {
+        HandleT handle;
+        T& item;
+    };
+
+    /// Stores an item built from `args`: `auto [handle, item] = pool.Add(...)`. Never fails short of using up
+    /// all 2^32 - 1 slots, which stops the program like running out of memory.
     template <class... Args>
-    HandleT Add(Args&&... args) {
+    Added Add(Args&&... args) {
         uint32_t index;
         if (!_free.empty()) {
             index = _free.back();
             _free.pop_back();
         } else {
-            if (_slots.size() >= kMaxSlots) return {};
+            if (_slots.size() >= kMaxSlots) [[unlikely]]
+                Exhausted();
             index = static_cast<uint32_t>(_slots.size());
             _slots.emplace_back();
         }
         Slot& slot = _slots[index];
-        slot.item.emplace(std::forward<Args>(args)...);
+        T& item = slot.item.emplace(std::forward<Args>(args)...);
         ++_count;
-        return HandleT{index, slot.generation};
+        return {HandleT{index, slot.generation}, item};
     }
 
     /// Destroys the item; false (and nothing changes) when the handle is null, stale or never issued.
@@ -117,6 +126,11 @@ public:
 
 private:
     static constexpr size_t kMaxSlots = std::numeric_limits<uint32_t>::max();
+
+    [[noreturn]] static void Exhausted() {
+        FailAssert("a slot is free", __FILE__, __LINE__, "a handle pool used up all its slots");
+        std::abort();
+    }
 
     template <class F, class Item>
     void Call(F& f, uint32_t index, Item& item) const {

@@ -30,8 +30,7 @@ AgentId Crowd::Add(const Vector3& position, const AgentParams& params, std::uint
         Log::Error("crowd: cannot add an agent, the crowd has no navigation mesh");
         return {};
     }
-    const AgentId id = m.slots.Add();
-    Slot& s = *m.slots.Find(id);
+    auto [id, s] = m.slots.Add();
     s.params = params;
     s.userValue = userValue;
     s.filter = m.FilterFor(params.areas);

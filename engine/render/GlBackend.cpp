@@ -179,7 +179,7 @@ public:
             DeleteMesh(m);
             return 0;
         }
-        return _meshes.Add(m).Key();
+        return _meshes.Add(m).handle.Key();
     }
 
     void DestroyMesh(uint64_t id) override {
@@ -222,7 +222,7 @@ public:
             glDeleteTextures(1, &t.id);
             return 0;
         }
-        return _textures.Add(t).Key();
+        return _textures.Add(t).handle.Key();
     }
 
     bool UpdateTexture(uint64_t id, int x, int y, const Image& region, bool mipmaps) override {
@@ -288,7 +288,7 @@ public:
         glUseProgram(id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
         glUseProgram(0);
-        return _programs.Add(p).Key();
+        return _programs.Add(p).handle.Key();
     }
 
     void DestroyProgram(uint64_t id) override {

@@ -30,12 +30,11 @@ private:
 
 namespace {
 
-// A null handle names nothing (a refused creation returns one); any other handle that names nothing
-// outlived its resource: a programmer error. True when the handle may be used.
-template <class HandleT, class Pool>
-bool Usable(const Pool& pool, HandleT handle, const char* op) {
-    ENGINE_ASSERT(!pool.IsStale(handle), "Render: {}: handle {} is stale", op, handle);
-    return pool.Contains(handle);
+// For a handle that names no resource. A null one is no error (a refused creation returns one); any other
+// outlived its resource: a programmer error.
+template <class HandleT>
+void ReportMissing(HandleT handle, const char* op) {
+    ENGINE_ASSERT(handle.IsNull(), "Render: {}: handle {} is stale", op, handle);
 }
 
 // White dot with a soft edge: the look of particles that bring no texture.
@@ -95,12 +94,12 @@ MeshHandle Renderer::CreateMesh(const MeshData& mesh, std::string_view name) {
             return {};
         }
     }
-    return _meshes.Add(record);
+    return _meshes.Add(record).handle;
 }
 
 void Renderer::DestroyMesh(MeshHandle mesh) {
-    if (!Usable(_meshes, mesh, "DestroyMesh")) return;
     MeshRecord* record = _meshes.Find(mesh);
+    if (!record) return ReportMissing(mesh, "DestroyMesh");
     if (_backend) _backend->DestroyMesh(record->gpu);
     _meshes.Remove(mesh);
 }
@@ -125,15 +124,16 @@ TextureHandle Renderer::CreateTexture(const Image& image, const TextureSettings&
             return {};
         }
     }
-    return _textures.Add(record);
+    return _textures.Add(record).handle;
 }
 
 bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& region) {
-    if (!Usable(_textures, texture, "UpdateTexture")) {
+    TextureRecord* record = _textures.Find(texture);
+    if (!record) {
+        ReportMissing(texture, "UpdateTexture");
         if (texture.IsNull()) Log::Error("UpdateTexture: no texture (null handle)");
         return false;
     }
-    TextureRecord* record = _textures.Find(texture);
     if (!region.Valid() || region.format != record->format) {
         Log::Error("UpdateTexture: region is empty or its format differs from the texture's");
         return false;
@@ -147,8 +147,9 @@ bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& r
 }
 
 void Renderer::DestroyTexture(TextureHandle texture) {
-    if (!Usable(_textures, texture, "DestroyTexture") || texture == _particleTexture) return;
     TextureRecord* record = _textures.Find(texture);
+    if (!record) return ReportMissing(texture, "DestroyTexture");
+    if (texture == _particleTexture) return;
     if (_backend) _backend->DestroyTexture(record->gpu);
     _textures.Remove(texture);
 }
@@ -173,7 +174,7 @@ ShaderHandle Renderer::CreateShader(std::string_view name, std::string_view vert
         record.usable = !vertexBody.empty() && !fragmentBody.empty();
         if (!record.usable) Log::Error("Shader '{}': empty source", name);
     }
-    return _shaders.Add(std::move(record));
+    return _shaders.Add(std::move(record)).handle;
 }
 
 bool Renderer::ShaderUsable(ShaderHandle shader) const {
@@ -182,8 +183,8 @@ bool Renderer::ShaderUsable(ShaderHandle shader) const {
 }
 
 void Renderer::DestroyShader(ShaderHandle shader) {
-    if (!Usable(_shaders, shader, "DestroyShader")) return;
     ShaderRecord* record = _shaders.Find(shader);
+    if (!record) return ReportMissing(shader, "DestroyShader");
     if (_backend && record->gpu) _backend->DestroyProgram(record->gpu);
     _shaders.Remove(shader);
 }

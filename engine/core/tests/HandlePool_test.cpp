@@ -21,7 +21,7 @@ using OtherId = Handle<struct OtherTag>;
 
 TEST(HandlePool, TheNullHandleNamesNothing) {
     HandlePool<ThingId, int> pool;
-    const ThingId first = pool.Add(7);
+    const ThingId first = pool.Add(7).handle;
     EXPECT_TRUE(ThingId{}.IsNull());
     EXPECT_FALSE(first.IsNull()) << "the first slot is index 0, still not null";
     EXPECT_EQ(ThingId{}.Key(), 0u);
@@ -34,8 +34,8 @@ TEST(HandlePool, TheNullHandleNamesNothing) {
 
 TEST(HandlePool, AHandleIsStaleOnceItsItemIsRemoved) {
     HandlePool<ThingId, std::string> pool;
-    const ThingId a = pool.Add("a");
-    const ThingId b = pool.Add("b");
+    const ThingId a = pool.Add("a").handle;
+    const ThingId b = pool.Add("b").handle;
     ASSERT_NE(a, b);
     EXPECT_EQ(*pool.Find(b), "b");
     EXPECT_TRUE(pool.Remove(a));
@@ -43,7 +43,7 @@ TEST(HandlePool, AHandleIsStaleOnceItsItemIsRemoved) {
     EXPECT_TRUE(pool.IsStale(a));
     EXPECT_FALSE(pool.Remove(a)) << "a second remove changes nothing";
     EXPECT_EQ(pool.Count(), 1u);
-    const ThingId c = pool.Add("c");
+    const ThingId c = pool.Add("c").handle;
     EXPECT_EQ(c.index, a.index) << "the slot is reused";
     EXPECT_EQ(pool.Find(a), nullptr) << "by a new generation";
     EXPECT_EQ(*pool.Find(c), "c");
@@ -54,12 +54,12 @@ TEST(HandlePool, FiveThousandReusesOfOneSlotNeverMatchAnOldHandle) {
     HandlePool<ThingId, int> pool;
     std::vector<ThingId> old;
     for (int i = 0; i < 5000; ++i) {
-        const ThingId h = pool.Add(i);
+        const ThingId h = pool.Add(i).handle;
         ASSERT_EQ(h.index, 0u);
         old.push_back(h);
         pool.Remove(h);
     }
-    const ThingId live = pool.Add(-1);
+    const ThingId live = pool.Add(-1).handle;
     EXPECT_EQ(live.index, 0u);
     for (const ThingId h : old)
         ASSERT_EQ(pool.Find(h), nullptr) << fmt::format("{}", h);
@@ -70,11 +70,11 @@ TEST(HandlePool, ASlotRetiresAtItsLastGenerationInsteadOfWrapping) {
     HandlePool<ThingId, int> pool(3);
     std::vector<ThingId> issued;
     for (int i = 0; i < 3; ++i) {
-        issued.push_back(pool.Add(i));
+        issued.push_back(pool.Add(i).handle);
         pool.Remove(issued.back());
     }
     EXPECT_EQ(issued.back().generation, 3u);
-    const ThingId next = pool.Add(3);
+    const ThingId next = pool.Add(3).handle;
     EXPECT_EQ(next.index, 1u) << "slot 0 is retired: a new slot is taken";
     EXPECT_EQ(next.generation, 1u);
     for (const ThingId h : issued)
@@ -84,8 +84,8 @@ TEST(HandlePool, ASlotRetiresAtItsLastGenerationInsteadOfWrapping) {
 
 TEST(HandlePool, ItemsKeepTheirAddressWhileThePoolGrows) {
     HandlePool<ThingId, std::unique_ptr<int>> pool;
-    const ThingId first = pool.Add(std::make_unique<int>(1));
-    const std::unique_ptr<int>* address = pool.Find(first);
+    const auto [first, item] = pool.Add(std::make_unique<int>(1));
+    const std::unique_ptr<int>* address = &item;
     for (int i = 0; i < 10000; ++i)
         pool.Add(std::make_unique<int>(i));
     EXPECT_EQ(pool.Find(first), address);
@@ -94,9 +94,9 @@ TEST(HandlePool, ItemsKeepTheirAddressWhileThePoolGrows) {
 
 TEST(HandlePool, VisitsLiveItemsInSlotOrderWithTheirHandles) {
     HandlePool<ThingId, int> pool;
-    const ThingId a = pool.Add(10);
-    const ThingId b = pool.Add(20);
-    const ThingId c = pool.Add(30);
+    const ThingId a = pool.Add(10).handle;
+    const ThingId b = pool.Add(20).handle;
+    const ThingId c = pool.Add(30).handle;
     pool.Remove(b);
     std::vector<int> items;
     for (int& item : pool)

@@ -240,8 +240,8 @@ BodyId World::CreateBody(const BodyDesc& desc) {
         return {};
     }
     Impl& impl = *_impl;
-    const BodyId handle = impl.bodies.Add();
-    BodyRecord* b = impl.bodies.Find(handle);
+    auto [handle, record] = impl.bodies.Add();
+    BodyRecord* b = &record;
     b->id = handle;
     b->type = desc.type;
     b->mass = desc.mass;

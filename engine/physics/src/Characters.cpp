@@ -309,8 +309,8 @@ CharacterId World::CreateCharacter(const CharacterDesc& desc) {
     const ColliderId colliderId = CreateCollider(colliderDesc, bodyId);
 
     Impl& impl = *_impl;
-    const CharacterId handle = impl.characters.Add();
-    CharacterRecord* ch = impl.characters.Find(handle);
+    auto [handle, record] = impl.characters.Add();
+    CharacterRecord* ch = &record;
     ch->id = handle;
     ch->body = impl.bodies.Find(bodyId);
     ch->collider = impl.colliders.Find(colliderId);

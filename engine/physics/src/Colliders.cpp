@@ -147,8 +147,8 @@ ColliderId World::CreateCollider(const ColliderDesc& desc, BodyId bodyId) {
     std::unique_ptr<btCollisionShape> native = impl.MakeShape(desc.shape, "CreateCollider");
     if (!native) return {};
 
-    const ColliderId handle = impl.colliders.Add();
-    ColliderRecord* c = impl.colliders.Find(handle);
+    auto [handle, record] = impl.colliders.Add();
+    ColliderRecord* c = &record;
     c->world = &impl;
     c->id = handle;
     c->shape = desc.shape;

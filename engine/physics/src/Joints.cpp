@@ -83,8 +83,8 @@ JointRecord& AddJoint(World::Impl& impl, JointKind kind, const JointBodies& bodi
                       const btTransform& worldFrameA, const btTransform& worldFrameB, bool collideConnected,
                       std::unique_ptr<btTypedConstraint> (*make)(btRigidBody&, btRigidBody&,
                                                                  const btTransform&, const btTransform&)) {
-    const JointId handle = impl.joints.Add();
-    JointRecord* j = impl.joints.Find(handle);
+    auto [handle, record] = impl.joints.Add();
+    JointRecord* j = &record;
     j->id = handle;
     j->kind = kind;
     j->a = bodies.a;

@@ -89,7 +89,7 @@ TEST(HandlePool, ItemsKeepTheirAddressWhileThePoolGrows) {
     for (int i = 0; i < 10000; ++i)
         pool.Add(std::make_unique<int>(i));
     EXPECT_EQ(pool.Find(first), address);
-    EXPECT_EQ(**pool.Find(first), 1);
+    EXPECT_EQ(*item, 1);
 }
 
 TEST(HandlePool, VisitsLiveItemsInSlotOrderWithTheirHandles) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/HeadlessOutput.h"
 #include "engine/audio/OpenAlOutput.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ AudioSystem::AudioSystem(const AudioConfig& config) : _config(config), _output(O
 AudioSystem::~AudioSystem() {
     // Voices go before the clips the sources hold.
     for (Source& s : _sources)
-        if (s.alive) _output->DestroyVoice(s.voice);
+        _output->DestroyVoice(s.voice);
 }
 
 OutputKind AudioSystem::Kind() const {
@@ -81,29 +82,31 @@ int AudioSystem::SampleRate() const {
     return _output->SampleRate();
 }
 
-AudioSystem::Source* AudioSystem::Find(SourceId id) {
-    if (id.index >= _sources.size()) return nullptr;
-    Source& s = _sources[id.index];
-    return s.alive && s.generation == id.generation ? &s : nullptr;
+void AudioSystem::CheckThread(std::source_location where) const {
+    if (std::this_thread::get_id() != _owner) [[unlikely]]
+        FailAssert("on the owning thread", where.file_name(), static_cast<int>(where.line()),
+                   fmt::format("Audio: {}: called from another thread than the one that made the system",
+                               where.function_name()));
 }
 
-const AudioSystem::Source* AudioSystem::Find(SourceId id) const {
-    return const_cast<AudioSystem*>(this)->Find(id);
+AudioSystem::Source* AudioSystem::Find(SourceId id, std::source_location where) {
+    CheckThread(where);
+    Source* s = _sources.Find(id);
+    if (!s && !id.IsNull()) [[unlikely]]
+        FailAssert("source is live", where.file_name(), static_cast<int>(where.line()),
+                   fmt::format("Audio: {}: source {} was destroyed", where.function_name(), id));
+    return s;
+}
+
+const AudioSystem::Source* AudioSystem::Find(SourceId id, std::source_location where) const {
+    return const_cast<AudioSystem*>(this)->Find(id, where);
 }
 
 SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
+    CheckThread(std::source_location::current());
     const uint32_t voice = _output->CreateVoice();
     if (voice == 0) return {};
-    uint32_t index;
-    if (!_freeSlots.empty()) {
-        index = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_sources.size());
-        _sources.emplace_back();
-    }
-    Source& s = _sources[index];
-    s.alive = true;
+    auto [id, s] = _sources.Add();
     s.voice = voice;
     s.state = State::Stopped;
     s.pendingStart = false;
@@ -113,29 +116,24 @@ SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
     s.desc.spatialBlend = std::clamp(Finite(desc.spatialBlend, 0), 0.0f, 1.0f);
     s.desc.attenuation = Sanitized(desc.attenuation);
     if (!_mixer.Contains(s.desc.group)) s.desc.group = _mixer.Master();
-    ++_liveSources;
     _output->SetClip(voice, s.desc.clip);
     Refresh(s);
-    return SourceId{index, s.generation};
+    return id;
 }
 
 void AudioSystem::DestroySource(SourceId id) {
     Source* s = Find(id);
     if (!s) return;
     _output->DestroyVoice(s->voice);
-    s->alive = false;
-    s->desc = {};
-    ++s->generation;
-    _freeSlots.push_back(id.index);
-    --_liveSources;
+    _sources.Remove(id);
 }
 
 bool AudioSystem::IsValid(SourceId id) const {
-    return Find(id) != nullptr;
+    return _sources.Contains(id);
 }
 
 std::optional<SourceDesc> AudioSystem::Describe(SourceId id) const {
-    const Source* s = Find(id);
+    const Source* s = _sources.Find(id);
     return s ? std::optional<SourceDesc>(s->desc) : std::nullopt;
 }
 
@@ -293,7 +291,7 @@ void AudioSystem::Refresh(Source& s) {
 
 void AudioSystem::RefreshAll() {
     for (Source& s : _sources)
-        if (s.alive) Refresh(s);
+        Refresh(s);
 }
 
 void AudioSystem::ApplyMixerChanges() {
@@ -313,7 +311,7 @@ void AudioSystem::PauseAll() {
     if (_pausedAll) return;
     _pausedAll = true;
     for (Source& s : _sources)
-        if (s.alive && s.state == State::Playing && !s.pendingStart) _output->Pause(s.voice);
+        if (s.state == State::Playing && !s.pendingStart) _output->Pause(s.voice);
     _output->SetDevicePaused(true);
 }
 
@@ -322,7 +320,7 @@ void AudioSystem::ResumeAll() {
     _pausedAll = false;
     _output->SetDevicePaused(false);
     for (Source& s : _sources) {
-        if (!s.alive || s.state != State::Playing) continue;
+        if (s.state != State::Playing) continue;
         if (s.pendingStart) {
             _output->Play(s.voice);
             s.pendingStart = false;
@@ -337,11 +335,10 @@ void AudioSystem::Reopen(const AudioConfig& config) {
         float time = 0;
         bool active = false;
     };
-    std::vector<Carried> carried(_sources.size());
-    for (size_t i = 0; i < _sources.size(); ++i) {
-        Source& s = _sources[i];
-        if (!s.alive) continue;
-        carried[i] = {_output->Time(s.voice), _output->IsActive(s.voice)};
+    std::vector<Carried> carried;  // in the pool's order, which the second loop follows
+    carried.reserve(_sources.Count());
+    for (Source& s : _sources) {
+        carried.push_back({_output->Time(s.voice), _output->IsActive(s.voice)});
         _output->DestroyVoice(s.voice);
         s.voice = 0;
     }
@@ -351,21 +348,22 @@ void AudioSystem::Reopen(const AudioConfig& config) {
     Log::Info("Audio: output '{}' ({}, {} Hz)", _output->DeviceName(), ToString(_output->Kind()),
               _output->SampleRate());
     if (_pausedAll) _output->SetDevicePaused(true);
-    for (size_t i = 0; i < _sources.size(); ++i) {
-        Source& s = _sources[i];
-        if (!s.alive) continue;
+    size_t i = 0;
+    for (Source& s : _sources) {
+        const Carried was = carried[i++];
         // A source that gets no voice on the new output plays as if its clip ended.
         s.voice = _output->CreateVoice();
         _output->SetClip(s.voice, s.desc.clip);
         Refresh(s);
-        if (s.state == State::Stopped || s.pendingStart || !carried[i].active) continue;
+        if (s.state == State::Stopped || s.pendingStart || !was.active) continue;
         _output->Play(s.voice);
-        _output->Seek(s.voice, carried[i].time);
+        _output->Seek(s.voice, was.time);
         if (s.state == State::Paused || _pausedAll) _output->Pause(s.voice);
     }
 }
 
 void AudioSystem::Update(float seconds) {
+    CheckThread(std::source_location::current());
     _ended.clear();
     if (_output->IsDisconnected()) {
         Log::Warning("Audio: output '{}' was disconnected; reopening", _output->DeviceName());
@@ -375,12 +373,11 @@ void AudioSystem::Update(float seconds) {
     }
     ApplyMixerChanges();
     if (!_pausedAll) _output->Advance(seconds);
-    for (uint32_t i = 0; i < _sources.size(); ++i) {
-        Source& s = _sources[i];
-        if (!s.alive || s.state != State::Playing || s.pendingStart || _output->IsActive(s.voice)) continue;
+    _sources.ForEach([&](SourceId id, Source& s) {
+        if (s.state != State::Playing || s.pendingStart || _output->IsActive(s.voice)) return;
         s.state = State::Stopped;
-        _ended.push_back({SourceId{i, s.generation}, s.desc.userValue});
-    }
+        _ended.push_back({id, s.desc.userValue});
+    });
     _output->Collect();
 }
 

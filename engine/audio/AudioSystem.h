@@ -1,20 +1,24 @@
 #pragma once
 // The audio world: one output, the sources playing into it, the listener and the mixer tree.
 //
-// Single-threaded: call it from the game's main thread. Sources are addressed by handles; a destroyed
-// source's handle is ignored by every call, so nothing dangles.
+// Single-threaded: call it from the thread that made it (the game's main thread); a call on a source, a
+// new source or an Update from another thread asserts. Sources are addressed by handles; IsValid and
+// Describe ask about one, any other call with a destroyed source's handle asserts and does nothing.
 #include "engine/audio/Attenuation.h"
 #include "engine/audio/Clip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Spatial.h"
 #include "engine/audio/Types.h"
+#include "engine/core/HandlePool.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Engine::Audio {
@@ -74,7 +78,7 @@ public:
     SourceId CreateSource(const SourceDesc& desc = {});
     void DestroySource(SourceId source);
     bool IsValid(SourceId source) const;
-    size_t SourceCount() const { return _liveSources; }
+    size_t SourceCount() const { return _sources.Count(); }
     /// Current settings of a source (empty for a stale handle).
     std::optional<SourceDesc> Describe(SourceId source) const;
 
@@ -137,16 +141,17 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
     struct Source {
-        uint32_t generation = 0;
-        bool alive = false;
         uint32_t voice = 0;
         State state = State::Stopped;
         bool pendingStart = false;  // asked to play while all output was paused
         SourceDesc desc;
     };
 
-    Source* Find(SourceId id);
-    const Source* Find(SourceId id) const;
+    /// Every call on one source looks it up here: a destroyed source's handle asserts, naming the caller.
+    Source* Find(SourceId id, std::source_location where = std::source_location::current());
+    const Source* Find(SourceId id, std::source_location where = std::source_location::current()) const;
+    /// Asserts when called from a thread other than the one that made the system.
+    void CheckThread(std::source_location where) const;
     float GainOf(const Source& s, const Placement& placement) const;
     void Refresh(Source& s);
     void RefreshAll();
@@ -154,9 +159,8 @@ private:
 
     AudioConfig _config;
     std::unique_ptr<Output> _output;
-    std::vector<Source> _sources;
-    std::vector<uint32_t> _freeSlots;
-    size_t _liveSources = 0;
+    HandlePool<SourceId, Source> _sources;
+    std::thread::id _owner = std::this_thread::get_id();
     ListenerPose _listener;
     Mixer _mixer;
     uint64_t _appliedMixerVersion = 0;

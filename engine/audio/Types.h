@@ -2,15 +2,13 @@
 // Handles and small value types shared by the audio module.
 #include <cstdint>
 
+#include "engine/core/Handle.h"
+
 namespace Engine::Audio {
 
-/// A sound source owned by an AudioSystem. Stale handles (destroyed sources) are ignored by every call.
-struct SourceId {
-    uint32_t index = UINT32_MAX;
-    uint32_t generation = 0;
-    bool IsValid() const { return index != UINT32_MAX; }
-    friend bool operator==(const SourceId&, const SourceId&) = default;
-};
+/// A sound source owned by an AudioSystem (the engine's handle, engine/core/Handle.h). AudioSystem::IsValid
+/// asks whether one is live; other calls with a destroyed source's handle assert and do nothing.
+using SourceId = Handle<struct SourceTag>;
 
 /// A group of the mixer tree. Groups live as long as their mixer.
 struct GroupId {

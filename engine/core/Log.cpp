@@ -2,16 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
-
-namespace Engine {
-void AbsentReference() {
-    Log::Error("A reference to a destroyed object was dereferenced");
-    std::abort();
-}
-}  // namespace Engine
 
 namespace Engine::Log {
 namespace {

@@ -9,6 +9,7 @@
 
 namespace Engine {
 
+/// Reports an absent reference dereferenced as a failed assertion (Assert.h) and stops.
 [[noreturn]] void AbsentReference();
 
 /// Shared flag that outlives its object: set to false the moment the object is destroyed.
@@ -46,8 +47,8 @@ public:
     Ref(const Ref<U>& other) : _ptr(other.Get()), _life(_ptr ? other.Life() : nullptr) {}
 
     T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
-    /// Dereferencing an absent reference is a programming error: it stops the program at once instead of
-    /// touching freed memory. Test with `if (ref)` or use Get() where the object may be gone.
+    /// Dereferencing an absent reference is a programming error: it asserts and stops the program at once
+    /// instead of touching freed memory. Test with `if (ref)` or use Get() where the object may be gone.
     T* operator->() const {
         T* p = Get();
         if (!p) [[unlikely]]

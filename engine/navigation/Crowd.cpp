@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Engine::Navigation {
 
@@ -31,31 +32,19 @@ AgentId Crowd::Add(const Vector3& position, const AgentParams& params, std::uint
         Log::Error("crowd: cannot add an agent, the crowd has no navigation mesh");
         return {};
     }
-    std::uint32_t index;
-    if (!m.freeSlots.empty()) {
-        index = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(m.slots.size());
-        m.slots.emplace_back();
-    }
-    Slot& s = m.slots[index];
-    const std::uint32_t generation = s.generation;
-    s = Slot{};
-    s.generation = generation;
+    auto [id, s] = m.slots.Add();
     s.params = params;
     s.userValue = userValue;
     s.filter = m.FilterFor(params.areas);
     if (!m.Attach(s, position)) {
-        m.freeSlots.push_back(index);
+        m.slots.Remove(id);
         Log::Error("crowd: full ({} enabled agents); agent at ({:.2f}, {:.2f}, {:.2f}) not added",
                    m.settings.maxAgents, position.x, position.y, position.z);
         return {};
     }
-    s.alive = true;
     s.enabled = true;
     ++m.count;
-    return {index, generation};
+    return id;
 }
 
 bool Crowd::Remove(AgentId agent) {
@@ -63,15 +52,13 @@ bool Crowd::Remove(AgentId agent) {
     Slot* s = m.Find(agent);
     if (!s) return false;
     m.Detach(*s);
-    s->alive = false;
-    s->generation = s->generation == std::numeric_limits<std::uint32_t>::max() ? 1 : s->generation + 1;
-    m.freeSlots.push_back(agent.slot);
+    m.slots.Remove(agent);
     --m.count;
     return true;
 }
 
 bool Crowd::Contains(AgentId agent) const {
-    return _impl->Find(agent) != nullptr;
+    return _impl->slots.Contains(agent);
 }
 int Crowd::Count() const {
     return _impl->count;
@@ -80,10 +67,7 @@ int Crowd::Count() const {
 std::vector<AgentId> Crowd::Agents() const {
     std::vector<AgentId> ids;
     ids.reserve(static_cast<size_t>(_impl->count));
-    for (size_t i = 0; i < _impl->slots.size(); ++i) {
-        const Slot& s = _impl->slots[i];
-        if (s.alive) ids.push_back({static_cast<std::uint32_t>(i), s.generation});
-    }
+    std::as_const(_impl->slots).ForEach([&](AgentId id, const Slot&) { ids.push_back(id); });
     return ids;
 }
 
@@ -128,8 +112,7 @@ bool Crowd::SetEnabled(AgentId agent, bool enabled) {
         return true;
     }
     if (!m.Attach(*s, s->position)) {
-        Log::Error("crowd: full ({} enabled agents); agent {} stays disabled", m.settings.maxAgents,
-                   agent.slot);
+        Log::Error("crowd: full ({} enabled agents); agent {} stays disabled", m.settings.maxAgents, agent);
         return false;
     }
     s->enabled = true;
@@ -289,7 +272,7 @@ void Crowd::Update(float dt) {
     m.driftBudget = m.settings.maxDriftReplansPerUpdate;
     if (!m.crowd || !(dt > 0.0f)) return;
     for (Slot& s : m.slots) {
-        dtCrowdAgent* a = s.alive ? m.AgentOf(s) : nullptr;
+        dtCrowdAgent* a = m.AgentOf(s);
         if (!a) continue;
         if (s.stopped) {
             // Parked as "not walking" for this step: the crowd neither moves nor pushes it, but its
@@ -312,7 +295,7 @@ void Crowd::Update(float dt) {
     }
     m.crowd->update(dt, nullptr);
     for (Slot& s : m.slots) {
-        dtCrowdAgent* a = s.alive && s.stopped ? m.AgentOf(s) : nullptr;
+        dtCrowdAgent* a = s.stopped ? m.AgentOf(s) : nullptr;
         if (!a) continue;
         a->state = s.savedState;
         dtVset(a->vel, 0, 0, 0);

@@ -1,14 +1,16 @@
 #pragma once
 // Agents walking a navigation mesh together: path following, local avoidance, arrival.
 //
-// The crowd owns agent positions. Agents are named by AgentId handles; a removed agent's id stays
-// invalid even after its slot is reused. Typical frame: set destinations, then Update(dt), then
-// read positions and velocities back.
+// The crowd owns agent positions. Agents are named by AgentId handles (engine/core/Handle.h); a removed
+// agent's id stays invalid even after its slot is reused. Contains asks whether an id is live; any other
+// call with a removed agent's id asserts (engine/core/Assert.h) and does nothing; a null id does nothing.
+// Typical frame: set destinations, then Update(dt), then read positions and velocities back.
 //
 // Re-targeting is cheap: a destination close to the previous one (same or neighbouring polygon,
 // reachable by sliding along the surface) moves the end of the agent's existing path corridor
 // instead of searching a new path. A destination far away, or one the current path has drifted
 // `replanDistance` from since the last full search, is searched in full.
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavTypes.h"
@@ -19,13 +21,7 @@
 
 namespace Engine::Navigation {
 
-struct AgentId {
-    std::uint32_t slot = 0;
-    std::uint32_t generation = 0;  // 0: no agent
-
-    bool IsValid() const { return generation != 0; }
-    friend bool operator==(const AgentId&, const AgentId&) = default;
-};
+using AgentId = Handle<struct AgentTag>;
 
 enum class AvoidanceQuality { None, Low, Medium, Good, High };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The physics world: rigid bodies, colliders, triggers, queries, joints and capsule characters,
-// advanced by explicit fixed steps. Everything is addressed by handles; a call with a stale handle
-// logs one error line and does nothing (getters return a neutral value). Single-threaded.
+// advanced by explicit fixed steps. Everything is addressed by handles. IsAlive asks whether a handle is
+// live; any other call with a stale handle asserts (engine/core/Assert.h), one with a null handle logs one
+// error line, and both then do nothing (getters return a neutral value). Single-threaded.
 //
 // Frame use: write poses and forces, Step(dt) once per fixed step, then read that step's events.
 // Pose writes are visible to the next query and the next step.

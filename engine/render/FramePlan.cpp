@@ -11,7 +11,7 @@ namespace {
 enum ItemKind : uint8_t { kMesh, kSprite, kLine, kParticles };
 
 auto StateKey(const Material& m, MeshHandle mesh) {
-    return std::make_tuple(m.shader.value, static_cast<int>(m.blend), m.mainTexture.value, mesh.value, m.lit,
+    return std::make_tuple(m.shader.Key(), static_cast<int>(m.blend), m.mainTexture.Key(), mesh.Key(), m.lit,
                            m.doubleSided, m.blend == BlendMode::Cutout ? m.alphaCutoff : -1.0f);
 }
 
@@ -98,7 +98,8 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
             ++stats.skippedDraws;
             continue;
         }
-        if (m.material.shader && resources.shaderUsable && !resources.shaderUsable(m.material.shader)) {
+        if (!m.material.shader.IsNull() && resources.shaderUsable &&
+            !resources.shaderUsable(m.material.shader)) {
             ++stats.skippedDraws;
             continue;
         }
@@ -213,15 +214,15 @@ void FramePlanner::PlanPass(CameraPass& pass, const Frame& frame, const PlanReso
         const auto key = [&](const Item& it) {
             if (it.kind == kSprite) {
                 const Sprite& s = frame.sprites[it.index];
-                return std::make_tuple(s.texture.value, static_cast<int>(s.blend), s.alphaCutoff, it.kind,
+                return std::make_tuple(s.texture.Key(), static_cast<int>(s.blend), s.alphaCutoff, it.kind,
                                        it.index);
             }
             if (it.kind == kLine) {
                 const Line& l = frame.lines[it.index];
-                return std::make_tuple(l.texture.value, static_cast<int>(l.blend), 0.5f, it.kind, it.index);
+                return std::make_tuple(l.texture.Key(), static_cast<int>(l.blend), 0.5f, it.kind, it.index);
             }
             const ParticleDraw& d = frame.particles[it.index];
-            return std::make_tuple(d.texture.value, static_cast<int>(d.blend), 0.5f, it.kind, it.index);
+            return std::make_tuple(d.texture.Key(), static_cast<int>(d.blend), 0.5f, it.kind, it.index);
         };
         return key(a) < key(b);
     });
@@ -283,7 +284,7 @@ void FramePlanner::EmitItems(CameraPass& pass, const Frame& frame, const PlanRes
             default: {
                 const ParticleDraw& d = frame.particles[item.index];
                 AppendParticles(pass.geometry, d.particles, pass.basis, _scratch);
-                call.texture = d.texture ? d.texture : resources.particleTexture;
+                call.texture = !d.texture.IsNull() ? d.texture : resources.particleTexture;
                 call.blend = d.blend;
                 call.alphaCutoff = d.blend == BlendMode::Cutout ? 0.5f : -1.0f;
                 break;

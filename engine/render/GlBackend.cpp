@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
 #include "engine/core/Log.h"
 #include "engine/render/Handles.h"
 #include "engine/render/Renderer.h"
@@ -106,8 +107,8 @@ public:
     }
 
     bool Init() {
-        const uint32_t mesh = CreateProgram("built-in mesh", Shaders::kMeshVertex, Shaders::kMeshFragment);
-        const uint32_t screen =
+        const uint64_t mesh = CreateProgram("built-in mesh", Shaders::kMeshVertex, Shaders::kMeshFragment);
+        const uint64_t screen =
             CreateProgram("built-in screen", Shaders::kScreenVertex, Shaders::kScreenFragment);
         if (!mesh || !screen) return false;
         _meshProgram = mesh;
@@ -153,7 +154,7 @@ public:
     GraphicsApi Api() const override { return _api; }
     ScreenSize DrawableSize() const override { return _drawableSize(); }
 
-    uint32_t CreateMesh(const MeshData& mesh) override {
+    uint64_t CreateMesh(const MeshData& mesh) override {
         GlMesh m;
         m.indexCount = static_cast<GLsizei>(mesh.indices.size());
         glGenVertexArrays(1, &m.vao);
@@ -178,17 +179,17 @@ public:
             DeleteMesh(m);
             return 0;
         }
-        return _meshes.Add(m).value;
+        return _meshes.Add(m).handle.Key();
     }
 
-    void DestroyMesh(uint32_t id) override {
-        if (GlMesh* m = _meshes.Get(Id(id))) {
+    void DestroyMesh(uint64_t id) override {
+        if (GlMesh* m = _meshes.Find(Id::FromKey(id))) {
             DeleteMesh(*m);
-            _meshes.Remove(Id(id));
+            _meshes.Remove(Id::FromKey(id));
         }
     }
 
-    uint32_t CreateTexture(const Image& image, const TextureSettings& settings) override {
+    uint64_t CreateTexture(const Image& image, const TextureSettings& settings) override {
         GlTexture t;
         t.format = image.format;
         glGenTextures(1, &t.id);
@@ -221,11 +222,11 @@ public:
             glDeleteTextures(1, &t.id);
             return 0;
         }
-        return _textures.Add(t).value;
+        return _textures.Add(t).handle.Key();
     }
 
-    bool UpdateTexture(uint32_t id, int x, int y, const Image& region, bool mipmaps) override {
-        const GlTexture* t = _textures.Get(Id(id));
+    bool UpdateTexture(uint64_t id, int x, int y, const Image& region, bool mipmaps) override {
+        const GlTexture* t = _textures.Find(Id::FromKey(id));
         if (!t) return false;
         glBindTexture(GL_TEXTURE_2D, t->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -236,14 +237,14 @@ public:
         return CheckErrors("texture update");
     }
 
-    void DestroyTexture(uint32_t id) override {
-        if (GlTexture* t = _textures.Get(Id(id))) {
+    void DestroyTexture(uint64_t id) override {
+        if (GlTexture* t = _textures.Find(Id::FromKey(id))) {
             glDeleteTextures(1, &t->id);
-            _textures.Remove(Id(id));
+            _textures.Remove(Id::FromKey(id));
         }
     }
 
-    uint32_t CreateProgram(std::string_view name, std::string_view vertexBody,
+    uint64_t CreateProgram(std::string_view name, std::string_view vertexBody,
                            std::string_view fragmentBody) override {
         const GLuint vs = CompileStage(GL_VERTEX_SHADER, Shaders::Compose(_api, vertexBody), name);
         const GLuint fs =
@@ -287,13 +288,13 @@ public:
         glUseProgram(id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
         glUseProgram(0);
-        return _programs.Add(p).value;
+        return _programs.Add(p).handle.Key();
     }
 
-    void DestroyProgram(uint32_t id) override {
-        if (Program* p = _programs.Get(ProgramId(id))) {
+    void DestroyProgram(uint64_t id) override {
+        if (Program* p = _programs.Find(ProgramId::FromKey(id))) {
             glDeleteProgram(p->id);
-            _programs.Remove(ProgramId(id));
+            _programs.Remove(ProgramId::FromKey(id));
         }
     }
 
@@ -362,15 +363,15 @@ private:
     }
 
     GLuint TextureFor(TextureHandle handle, const ResourceIds& ids) const {
-        if (!handle) return _white;
-        const GlTexture* t = _textures.Get(Id(ids.Texture(handle)));
+        if (handle.IsNull()) return _white;
+        const GlTexture* t = _textures.Find(Id::FromKey(ids.Texture(handle)));
         return t ? t->id : _white;
     }
 
     const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) const {
-        if (!call.shader) return _programs.Get(ProgramId(_meshProgram));
-        const uint32_t id = ids.Shader(call.shader);
-        return id ? _programs.Get(ProgramId(id)) : nullptr;
+        if (call.shader.IsNull()) return _programs.Find(ProgramId::FromKey(_meshProgram));
+        const uint64_t id = ids.Shader(call.shader);
+        return id ? _programs.Find(ProgramId::FromKey(id)) : nullptr;
     }
 
     void UsePassProgram(const Program& p, const Frame& frame, const CameraPass& pass) {
@@ -459,7 +460,7 @@ private:
         }
         const GlMesh* mesh = nullptr;
         if (!call.dynamic) {
-            mesh = _meshes.Get(Id(ids.Mesh(call.mesh)));
+            mesh = _meshes.Find(Id::FromKey(ids.Mesh(call.mesh)));
             if (!mesh) {
                 ++stats.skippedDraws;
                 return;
@@ -503,7 +504,7 @@ private:
     void DrawScreen(const ScreenGeometry& geometry, ScreenSize screen, const ResourceIds& ids,
                     RenderStats& stats) {
         if (geometry.draws.empty()) return;
-        const Program* p = _programs.Get(ProgramId(_screenProgram));
+        const Program* p = _programs.Find(ProgramId::FromKey(_screenProgram));
         if (!p) return;
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, screen.width, screen.height);
@@ -536,7 +537,7 @@ private:
     HandlePool<Id, GlMesh> _meshes;
     HandlePool<Id, GlTexture> _textures;
     HandlePool<ProgramId, Program> _programs;
-    uint32_t _meshProgram = 0, _screenProgram = 0;
+    uint64_t _meshProgram = 0, _screenProgram = 0;
     GLuint _white = 0, _instanceVbo = 0;
     GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
     GLuint _screenVao = 0, _screenVbo = 0, _screenIbo = 0;

@@ -71,7 +71,7 @@ void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& up
         const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
         const auto& handles = uploaded.meshes[static_cast<size_t>(node.mesh)];
         for (size_t p = 0; p < mesh.primitives.size() && p < handles.size(); ++p) {
-            if (!handles[p]) continue;
+            if (handles[p].IsNull()) continue;
             MeshInstance instance;
             instance.mesh = handles[p];
             const int m = mesh.primitives[p].material;

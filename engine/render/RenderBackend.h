@@ -1,5 +1,6 @@
 #pragma once
-// The GPU side of a Renderer. Objects are named by backend ids (0: failed); the Renderer keeps the handles.
+// The GPU side of a Renderer. Objects are named by backend ids (0: failed), the keys of the backend's own
+// handles (Handle::Key); the Renderer keeps the handles the game sees.
 #include <cstdint>
 #include <string_view>
 
@@ -15,9 +16,9 @@ struct TextureSettings;
 class ResourceIds {
 public:
     virtual ~ResourceIds() = default;
-    virtual uint32_t Mesh(MeshHandle mesh) const = 0;
-    virtual uint32_t Texture(TextureHandle texture) const = 0;
-    virtual uint32_t Shader(ShaderHandle shader) const = 0;
+    virtual uint64_t Mesh(MeshHandle mesh) const = 0;
+    virtual uint64_t Texture(TextureHandle texture) const = 0;
+    virtual uint64_t Shader(ShaderHandle shader) const = 0;
 };
 
 class RenderBackend {
@@ -26,15 +27,15 @@ public:
     virtual GraphicsApi Api() const = 0;
     virtual ScreenSize DrawableSize() const = 0;
 
-    virtual uint32_t CreateMesh(const MeshData& mesh) = 0;
-    virtual void DestroyMesh(uint32_t id) = 0;
-    virtual uint32_t CreateTexture(const Image& image, const TextureSettings& settings) = 0;
-    virtual bool UpdateTexture(uint32_t id, int x, int y, const Image& region, bool mipmaps) = 0;
-    virtual void DestroyTexture(uint32_t id) = 0;
+    virtual uint64_t CreateMesh(const MeshData& mesh) = 0;
+    virtual void DestroyMesh(uint64_t id) = 0;
+    virtual uint64_t CreateTexture(const Image& image, const TextureSettings& settings) = 0;
+    virtual bool UpdateTexture(uint64_t id, int x, int y, const Image& region, bool mipmaps) = 0;
+    virtual void DestroyTexture(uint64_t id) = 0;
     /// Logs compile and link errors with the name; 0 on failure.
-    virtual uint32_t CreateProgram(std::string_view name, std::string_view vertexBody,
+    virtual uint64_t CreateProgram(std::string_view name, std::string_view vertexBody,
                                    std::string_view fragmentBody) = 0;
-    virtual void DestroyProgram(uint32_t id) = 0;
+    virtual void DestroyProgram(uint64_t id) = 0;
 
     /// Draws a planned frame; adds the draw calls it issued and the ones it had to skip to `stats`.
     virtual void Draw(const Frame& frame, const FramePlanner& plan, const ResourceIds& ids,

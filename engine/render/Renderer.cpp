@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
 
@@ -10,16 +11,16 @@ namespace Engine::Render {
 class ResourceResolver final : public ResourceIds {
 public:
     explicit ResourceResolver(const Renderer& r) : _r(r) {}
-    uint32_t Mesh(MeshHandle mesh) const override {
-        const auto* record = _r._meshes.Get(mesh);
+    uint64_t Mesh(MeshHandle mesh) const override {
+        const auto* record = _r._meshes.Find(mesh);
         return record ? record->gpu : 0;
     }
-    uint32_t Texture(TextureHandle texture) const override {
-        const auto* record = _r._textures.Get(texture);
+    uint64_t Texture(TextureHandle texture) const override {
+        const auto* record = _r._textures.Find(texture);
         return record ? record->gpu : 0;
     }
-    uint32_t Shader(ShaderHandle shader) const override {
-        const auto* record = _r._shaders.Get(shader);
+    uint64_t Shader(ShaderHandle shader) const override {
+        const auto* record = _r._shaders.Find(shader);
         return record && record->usable ? record->gpu : 0;
     }
 
@@ -28,6 +29,13 @@ private:
 };
 
 namespace {
+
+// For a handle that names no resource. A null one is no error (a refused creation returns one); any other
+// outlived its resource: a programmer error.
+template <class HandleT>
+void ReportMissing(HandleT handle, const char* op) {
+    ENGINE_ASSERT(handle.IsNull(), "Render: {}: handle {} is stale", op, handle);
+}
 
 // White dot with a soft edge: the look of particles that bring no texture.
 Image SoftDot(int size) {
@@ -86,18 +94,18 @@ MeshHandle Renderer::CreateMesh(const MeshData& mesh, std::string_view name) {
             return {};
         }
     }
-    return _meshes.Add(record);
+    return _meshes.Add(record).handle;
 }
 
 void Renderer::DestroyMesh(MeshHandle mesh) {
-    MeshRecord* record = _meshes.Get(mesh);
-    if (!record) return;
+    MeshRecord* record = _meshes.Find(mesh);
+    if (!record) return ReportMissing(mesh, "DestroyMesh");
     if (_backend) _backend->DestroyMesh(record->gpu);
     _meshes.Remove(mesh);
 }
 
 const Bounds* Renderer::MeshBounds(MeshHandle mesh) const {
-    const MeshRecord* record = _meshes.Get(mesh);
+    const MeshRecord* record = _meshes.Find(mesh);
     return record ? &record->bounds : nullptr;
 }
 
@@ -116,13 +124,14 @@ TextureHandle Renderer::CreateTexture(const Image& image, const TextureSettings&
             return {};
         }
     }
-    return _textures.Add(record);
+    return _textures.Add(record).handle;
 }
 
 bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& region) {
-    TextureRecord* record = _textures.Get(texture);
+    TextureRecord* record = _textures.Find(texture);
     if (!record) {
-        Log::Error("UpdateTexture: unknown texture handle {}", texture.value);
+        ReportMissing(texture, "UpdateTexture");
+        if (texture.IsNull()) Log::Error("UpdateTexture: no texture (null handle)");
         return false;
     }
     if (!region.Valid() || region.format != record->format) {
@@ -138,14 +147,15 @@ bool Renderer::UpdateTexture(TextureHandle texture, int x, int y, const Image& r
 }
 
 void Renderer::DestroyTexture(TextureHandle texture) {
-    TextureRecord* record = _textures.Get(texture);
-    if (!record || texture == _particleTexture) return;
+    TextureRecord* record = _textures.Find(texture);
+    if (!record) return ReportMissing(texture, "DestroyTexture");
+    if (texture == _particleTexture) return;
     if (_backend) _backend->DestroyTexture(record->gpu);
     _textures.Remove(texture);
 }
 
 bool Renderer::TextureSize(TextureHandle texture, int& width, int& height) const {
-    const TextureRecord* record = _textures.Get(texture);
+    const TextureRecord* record = _textures.Find(texture);
     if (!record) return false;
     width = record->width;
     height = record->height;
@@ -164,17 +174,17 @@ ShaderHandle Renderer::CreateShader(std::string_view name, std::string_view vert
         record.usable = !vertexBody.empty() && !fragmentBody.empty();
         if (!record.usable) Log::Error("Shader '{}': empty source", name);
     }
-    return _shaders.Add(std::move(record));
+    return _shaders.Add(std::move(record)).handle;
 }
 
 bool Renderer::ShaderUsable(ShaderHandle shader) const {
-    const ShaderRecord* record = _shaders.Get(shader);
+    const ShaderRecord* record = _shaders.Find(shader);
     return record && record->usable;
 }
 
 void Renderer::DestroyShader(ShaderHandle shader) {
-    ShaderRecord* record = _shaders.Get(shader);
-    if (!record) return;
+    ShaderRecord* record = _shaders.Find(shader);
+    if (!record) return ReportMissing(shader, "DestroyShader");
     if (_backend && record->gpu) _backend->DestroyProgram(record->gpu);
     _shaders.Remove(shader);
 }
@@ -186,9 +196,11 @@ void Renderer::Render(const Frame& frame) {
     resources.particleTexture = _particleTexture;
     _planner.Build(frame, DrawableSize(), resources, _stats);
     for (MeshHandle missing : _planner.MissingMeshes()) {
-        if (_warnedMeshes.insert(missing.value).second)
-            Log::Warning("Render: mesh handle {} is unknown or destroyed; its instances are skipped",
-                         missing.value);
+        ENGINE_ASSERT(missing.IsNull(), "Render: the frame names mesh {}, which was destroyed", missing);
+        if (missing.IsNull() && !_warnedNullMesh) {
+            _warnedNullMesh = true;
+            Log::Warning("Render: mesh instances without a mesh are skipped");
+        }
     }
     if (_backend) _backend->Draw(frame, _planner, ResourceResolver(*this), _stats);
 }

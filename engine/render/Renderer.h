@@ -4,6 +4,10 @@
 // The same class runs with a GPU (made by Window) or as a null renderer (Renderer::CreateNull, or a headless
 // Window) that keeps every handle and statistic but draws nothing, for servers and logic tests.
 //
+// Handles: updating or destroying a resource through a stale handle, or drawing a frame that names a
+// destroyed mesh, asserts (engine/core/Assert.h) and does nothing; a null handle (a refused creation) does
+// nothing. MeshBounds, TextureSize and ShaderUsable only ask.
+//
 // Custom shaders are written once, without a #version line; the renderer adds "#version 330 core" or
 // "#version 300 es" (plus default precisions) at run time. They see the built-in interface:
 //   vertex inputs   a_position (0) vec3, a_normal (1) vec3, a_uv (2) vec2, a_color (3) vec4,
@@ -17,8 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
+#include "engine/core/HandlePool.h"
 #include "engine/render/Frame.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/Image.h"
@@ -56,7 +60,7 @@ public:
     /// Empty handle and an error line when the mesh is malformed.
     MeshHandle CreateMesh(const MeshData& mesh, std::string_view name = "mesh");
     void DestroyMesh(MeshHandle mesh);
-    /// Local bounds, or nullptr for an unknown handle.
+    /// Local bounds, or nullptr for a null or stale handle (asking is no error).
     const Bounds* MeshBounds(MeshHandle mesh) const;
 
     /// Empty handle and an error line when the image is empty or inconsistent.
@@ -65,7 +69,7 @@ public:
     /// Replaces the region at (x, y) (top-left origin) with `region`, which must have the texture's format.
     bool UpdateTexture(TextureHandle texture, int x, int y, const Image& region);
     void DestroyTexture(TextureHandle texture);
-    /// Size of a texture; false for an unknown handle.
+    /// Size of a texture; false for a null or stale handle (asking is no error).
     bool TextureSize(TextureHandle texture, int& width, int& height) const;
 
     /// Always returns a handle; when compiling or linking fails the error names the shader, the handle is not
@@ -96,17 +100,17 @@ public:
 private:
     struct MeshRecord {
         Bounds bounds{};
-        uint32_t gpu = 0;
+        uint64_t gpu = 0;
     };
     struct TextureRecord {
         int width = 0, height = 0;
         PixelFormat format = PixelFormat::Rgba8;
         bool mipmaps = false;
-        uint32_t gpu = 0;
+        uint64_t gpu = 0;
     };
     struct ShaderRecord {
         std::string name;
-        uint32_t gpu = 0;
+        uint64_t gpu = 0;
         bool usable = false;
     };
     friend class ResourceResolver;
@@ -119,7 +123,7 @@ private:
     TextureHandle _particleTexture{};
     FramePlanner _planner;
     RenderStats _stats;
-    std::unordered_set<uint32_t> _warnedMeshes;
+    bool _warnedNullMesh = false;
 };
 
 }  // namespace Engine::Render

@@ -40,7 +40,7 @@ const Clip& NoClip() {
 }  // namespace
 
 AudioSystem* AudioSource::Existing() const {
-    if (!_id.IsValid()) return nullptr;
+    if (_id.IsNull()) return nullptr;
     AudioWorld* audio = AudioWorld::Find();
     return audio ? &audio->System() : nullptr;
 }
@@ -69,9 +69,9 @@ SourceDesc AudioSource::Desc(AudioWorld& audio) const {
 }
 
 SourceId AudioSource::Ensure(AudioWorld*& audio) {
-    audio = _id.IsValid() ? AudioWorld::Find() : AudioWorld::Get();
+    audio = !_id.IsNull() ? AudioWorld::Find() : AudioWorld::Get();
     if (!audio) return {};
-    if (!_id.IsValid()) _id = audio->CreateSourceFor(*this, Desc(*audio));
+    if (_id.IsNull()) _id = audio->CreateSourceFor(*this, Desc(*audio));
     return _id;
 }
 
@@ -84,7 +84,7 @@ void AudioSource::Play() {
     if (!IsActiveAndEnabled()) return;
     AudioWorld* audio = nullptr;
     const SourceId id = Ensure(audio);
-    if (!id.IsValid()) return;
+    if (id.IsNull()) return;
     audio->System().SetPosition(id, GetTransform().Position());
     audio->System().Play(id);
 }
@@ -153,7 +153,7 @@ void AudioSource::SetRolloff(Rolloff rolloff) {
 
 void AudioSource::SetGroup(const MixerGroupRef& group) {
     _group = group;
-    if (!_id.IsValid()) return;
+    if (_id.IsNull()) return;
     if (AudioWorld* audio = AudioWorld::Find()) audio->System().SetGroup(_id, audio->Resolve(_group));
 }
 
@@ -168,7 +168,7 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::OnDestroy() {
-    if (!_id.IsValid()) return;
+    if (_id.IsNull()) return;
     if (AudioWorld* audio = AudioWorld::Find()) audio->ForgetSource(*this, _id);
     _id = {};
 }

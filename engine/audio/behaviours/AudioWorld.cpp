@@ -96,7 +96,7 @@ SourceId AudioWorld::CreateSourceFor(AudioSource& source, SourceDesc desc) {
     const uint64_t key = _nextKey++;
     desc.userValue = key;
     const SourceId id = _system.CreateSource(desc);
-    if (id.IsValid()) _sources[key] = Ref<AudioSource>(&source);
+    if (!id.IsNull()) _sources[key] = Ref<AudioSource>(&source);
     return id;
 }
 
@@ -147,7 +147,7 @@ void AudioWorld::Update() {
     MoveListener();
     std::erase_if(_following, [](const Ref<AudioSource>& r) { return !r; });
     for (const Ref<AudioSource>& r : _following)
-        if (r->Id().IsValid()) _system.SetPosition(r->Id(), r->GetTransform().Position());
+        if (!r->Id().IsNull()) _system.SetPosition(r->Id(), r->GetTransform().Position());
 
     _system.Update(_world.Time().unscaledDeltaTime);
 

@@ -3,9 +3,12 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "AudioTestUtil.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Engine;
 using namespace Engine::Audio;
@@ -229,7 +232,6 @@ TEST_F(Headless, HandlesStayUniqueAcrossReuse) {
     EXPECT_EQ(audio.SourceCount(), 8u);
     for (int i = 0; i < 8; i += 2)
         audio.DestroySource(ids[static_cast<size_t>(i)]);
-    audio.DestroySource(ids[0]);  // twice is harmless
     EXPECT_EQ(audio.SourceCount(), 4u);
     for (int i = 0; i < 4; ++i) {
         const SourceId fresh = Make(0.1f, false, 100);
@@ -240,4 +242,20 @@ TEST_F(Headless, HandlesStayUniqueAcrossReuse) {
         EXPECT_EQ(audio.UserValue(ids[static_cast<size_t>(i)]), static_cast<uint64_t>(i));
     for (int i = 0; i < 8; i += 2)
         EXPECT_FALSE(audio.IsValid(ids[static_cast<size_t>(i)]));
+}
+
+TEST_F(Headless, CallsFromAnotherThreadAssert) {
+    const SourceId id = Make(1.0f);
+    AssertCapture asserts;
+    std::thread worker([&] {
+        audio.Play(id);
+        audio.Update(0.1f);
+        Make(1.0f);
+    });
+    worker.join();
+    EXPECT_EQ(asserts.Count(), 3u);
+    EXPECT_TRUE(asserts.Contains("another thread"));
+    audio.Play(id);
+    audio.Update(0.1f);
+    EXPECT_EQ(asserts.Count(), 3u) << "the thread that made the system may call it";
 }

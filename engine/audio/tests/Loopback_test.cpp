@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "AudioTestUtil.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ TEST_F(Loopback, SetTimeJumpsWithinTheClip) {
 
 TEST_F(Loopback, SourceWithoutClipDoesNothing) {
     const SourceId id = audio->CreateSource();
-    ASSERT_TRUE(id.IsValid());
+    ASSERT_FALSE(id.IsNull());
     audio->Play(id);
     EXPECT_FALSE(audio->IsPlaying(id));
     EXPECT_EQ(audio->Time(id), 0.0f);
@@ -417,7 +418,7 @@ TEST_F(Loopback, NewClipStopsTheOldOne) {
     EXPECT_NEAR(Frequency(Channel(audio->Render(Rate / 5), 0), Rate), 880.0f, 6.0f);
 }
 
-TEST_F(Loopback, StaleHandlesAreIgnored) {
+TEST_F(Loopback, StaleHandlesAssertAndChangeNothing) {
     const SourceId old = PlayTone({0, 0, 0}, 0);
     audio->DestroySource(old);
     EXPECT_FALSE(audio->IsValid(old));
@@ -427,11 +428,17 @@ TEST_F(Loopback, StaleHandlesAreIgnored) {
     const SourceId reused = PlayTone({0, 0, 0}, 0);
     EXPECT_EQ(reused.index, old.index);
     EXPECT_NE(reused, old);
+    AssertCapture asserts;
     audio->Stop(old);
     audio->SetVolume(old, 0);
-    EXPECT_TRUE(audio->IsPlaying(reused));
     EXPECT_FALSE(audio->IsPlaying(old));
-    EXPECT_FALSE(audio->Describe(old).has_value());
+    audio->DestroySource(old);
+    EXPECT_EQ(asserts.Count(), 4u);
+    EXPECT_TRUE(asserts.Contains("SetVolume"));
+    EXPECT_TRUE(audio->IsPlaying(reused));
+    EXPECT_FALSE(audio->IsValid(old));
+    EXPECT_FALSE(audio->Describe(old).has_value()) << "asking about a handle is no error";
+    EXPECT_EQ(asserts.Count(), 4u);
     EXPECT_GT(Measure().left, 0.1f);
 }
 

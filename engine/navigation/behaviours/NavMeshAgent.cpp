@@ -103,7 +103,7 @@ Crowd* NavMeshAgent::EnsureBound(bool mayBuild) {
     Crowd* crowd = world->CrowdOf(surface);
     if (!crowd) return nullptr;
     const AgentId id = crowd->Add(GetTransform().Position(), Params());
-    if (!id.IsValid()) {
+    if (id.IsNull()) {
         _bindFailed = true;  // full: the crowd logged it; try again when enabled anew
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // Engine-internal: the state behind a Crowd, shared by its source files.
+#include "engine/core/Assert.h"
+#include "engine/core/HandlePool.h"
 #include "engine/navigation/Crowd.h"
 #include "engine/navigation/detail/MeshData.h"
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <vector>
 
 namespace Engine::Navigation::Detail {
@@ -22,8 +25,6 @@ inline constexpr float SlideTolerance = 0.01f;
 inline constexpr int RemainingPathMax = 256;
 
 struct Slot {
-    std::uint32_t generation = 1;
-    bool alive = false;
     AgentParams params;
     std::uint64_t userValue = 0;
     int crowdIndex = -1;  // -1 while disabled
@@ -94,8 +95,7 @@ struct Crowd::Impl {
     CrowdSettings settings;
     dtCrowd* crowd = nullptr;
     dtNavMeshQuery* query = nullptr;  // ours: the crowd's own query is not reachable for writing
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
+    HandlePool<AgentId, Slot> slots;
     int count = 0;
     std::array<AreaMask, DT_CROWD_MAX_QUERY_FILTER_TYPE> filterMasks{};
     int filterCount = 0;
@@ -112,12 +112,17 @@ struct Crowd::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    Slot* Find(AgentId id) {
-        if (id.slot >= slots.size()) return nullptr;
-        Slot& s = slots[id.slot];
-        return s.alive && s.generation == id.generation ? &s : nullptr;
+    // Every operation on one agent looks it up here: a removed agent's id asserts, naming the caller.
+    Slot* Find(AgentId id, std::source_location where = std::source_location::current()) {
+        Slot* s = slots.Find(id);
+        if (!s && !id.IsNull()) [[unlikely]]
+            FailAssert("agent is live", where.file_name(), static_cast<int>(where.line()),
+                       fmt::format("crowd: {}: agent {} was removed", where.function_name(), id));
+        return s;
     }
-    const Slot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
+    const Slot* Find(AgentId id, std::source_location where = std::source_location::current()) const {
+        return const_cast<Impl*>(this)->Find(id, where);
+    }
     dtCrowdAgent* AgentOf(const Slot& s) const {
         return s.crowdIndex >= 0 ? crowd->getEditableAgent(s.crowdIndex) : nullptr;
     }

@@ -1,4 +1,5 @@
 #include "engine/navigation/Crowd.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/tests/TestArena.h"
 
@@ -198,17 +199,33 @@ TEST(Crowd, HandlesOfRemovedAgentsStayInvalid) {
     const AgentId b = crowd.Add({2, 0, 10}, {}, 2);
     EXPECT_EQ(crowd.Count(), 2);
     EXPECT_TRUE(crowd.Remove(a));
-    EXPECT_FALSE(crowd.Remove(a));
     EXPECT_FALSE(crowd.Contains(a));
     const AgentId c = crowd.Add({3, 0, 10}, {}, 3);
-    EXPECT_EQ(c.slot, a.slot) << "the slot is reused";
+    EXPECT_EQ(c.index, a.index) << "the slot is reused";
     EXPECT_NE(c, a) << "with a new generation";
-    EXPECT_EQ(crowd.UserValue(a), 0u);
-    EXPECT_FALSE(crowd.SetDestination(a, {0, 0, 0}));
     EXPECT_EQ(crowd.UserValue(c), 3u);
     EXPECT_EQ(crowd.UserValue(b), 2u);
     EXPECT_EQ(crowd.Agents(), (std::vector<AgentId>{c, b}));
     EXPECT_FALSE(crowd.Contains(AgentId{}));
+}
+
+TEST(Crowd, UsingARemovedAgentAssertsAndChangesNothing) {
+    Crowd crowd(Arena());
+    const AgentId a = crowd.Add({1, 0, 10}, {}, 1);
+    crowd.Remove(a);
+    const AgentId b = crowd.Add({3, 0, 10}, {}, 2);  // in a's slot
+    AssertCapture asserts;
+    EXPECT_FALSE(crowd.Remove(a));
+    EXPECT_FALSE(crowd.SetDestination(a, {0, 0, 0}));
+    crowd.SetUserValue(a, 9);
+    EXPECT_EQ(crowd.UserValue(a), 0u);
+    EXPECT_EQ(asserts.Count(), 4u);
+    EXPECT_TRUE(asserts.Contains("Remove"));
+    EXPECT_TRUE(crowd.Contains(b));
+    EXPECT_EQ(crowd.UserValue(b), 2u);
+    EXPECT_FALSE(crowd.Contains(a));
+    EXPECT_EQ(crowd.UserValue(AgentId{}), 0u) << "a null handle names nothing and is no error";
+    EXPECT_EQ(asserts.Count(), 4u);
 }
 
 TEST(Crowd, FullCrowdRefusesMoreEnabledAgents) {
@@ -218,12 +235,12 @@ TEST(Crowd, FullCrowdRefusesMoreEnabledAgents) {
     const AgentId a = crowd.Add({1, 0, 10});
     const AgentId b = crowd.Add({3, 0, 10});
     Log::Capture capture;
-    EXPECT_FALSE(crowd.Add({5, 0, 10}).IsValid());
+    EXPECT_TRUE(crowd.Add({5, 0, 10}).IsNull());
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "full"));
     // A disabled agent frees its place for another.
     ASSERT_TRUE(crowd.SetEnabled(a, false));
     const AgentId c = crowd.Add({5, 0, 10});
-    ASSERT_TRUE(c.IsValid());
+    ASSERT_FALSE(c.IsNull());
     EXPECT_FALSE(crowd.SetEnabled(a, true));
     EXPECT_FALSE(crowd.IsEnabled(a));
     EXPECT_TRUE(crowd.Contains(b));
@@ -232,7 +249,7 @@ TEST(Crowd, FullCrowdRefusesMoreEnabledAgents) {
 TEST(Crowd, AgentAddedOffTheMeshWaitsForAWarp) {
     Crowd crowd(Arena());
     const AgentId agent = crowd.Add({0, 0, 60});
-    ASSERT_TRUE(agent.IsValid());
+    ASSERT_FALSE(agent.IsNull());
     EXPECT_FALSE(crowd.IsOnMesh(agent));
     EXPECT_EQ(crowd.Position(agent), Vector3(0, 0, 60));
     crowd.SetDestination(agent, {0, 0, 10});
@@ -251,7 +268,7 @@ TEST(Crowd, CrowdOnAnEmptyMeshHoldsNoAgents) {
     Log::Capture capture;
     Crowd crowd{NavMesh()};
     EXPECT_FALSE(crowd.IsValid());
-    EXPECT_FALSE(crowd.Add({0, 0, 0}).IsValid());
+    EXPECT_TRUE(crowd.Add({0, 0, 0}).IsNull());
     crowd.Update(Step);
     EXPECT_GE(capture.Count(Log::Level::Error), 1u);
 }

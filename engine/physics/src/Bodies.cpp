@@ -275,10 +275,10 @@ void World::Impl::DestroyBodyRecord(BodyRecord& b) {
     RemoveBodyFromWorld(b);
     for (ColliderRecord* c : b.colliders) {
         ForgetPairsOf(*c);
-        colliders.Release(c->id.index);
+        colliders.Remove(c->id);
     }
     b.colliders.clear();
-    bodies.Release(b.id.index);
+    bodies.Remove(b.id);
 }
 
 // --- World: bodies ------------------------------------------------------------------------------
@@ -293,8 +293,9 @@ BodyId World::CreateBody(const BodyDesc& desc) {
         return {};
     }
     Impl& impl = *_impl;
-    auto [b, slot] = impl.bodies.Acquire();
-    b->id = {slot.first, slot.second};
+    auto [handle, record] = impl.bodies.Add();
+    BodyRecord* b = &record;
+    b->id = handle;
     b->type = desc.type;
     b->mass = desc.mass;
     b->gravity = desc.gravity;
@@ -336,7 +337,7 @@ void World::DestroyBody(BodyId id) {
 }
 
 bool World::IsAlive(BodyId id) const {
-    return _impl->bodies.Find(id.index, id.generation) != nullptr;
+    return _impl->bodies.Find(id) != nullptr;
 }
 
 BodyType World::Type(BodyId id) const {

@@ -310,10 +310,11 @@ CharacterId World::CreateCharacter(const CharacterDesc& desc) {
     const ColliderId colliderId = CreateCollider(colliderDesc, bodyId);
 
     Impl& impl = *_impl;
-    auto [ch, slot] = impl.characters.Acquire();
-    ch->id = {slot.first, slot.second};
-    ch->body = impl.bodies.Find(bodyId.index, bodyId.generation);
-    ch->collider = impl.colliders.Find(colliderId.index, colliderId.generation);
+    auto [handle, record] = impl.characters.Add();
+    CharacterRecord* ch = &record;
+    ch->id = handle;
+    ch->body = impl.bodies.Find(bodyId);
+    ch->collider = impl.colliders.Find(colliderId);
     ch->radius = desc.radius;
     ch->height = desc.height;
     ch->stepHeight = desc.stepHeight;
@@ -332,11 +333,11 @@ void World::DestroyCharacter(CharacterId id) {
     if (!ch) return;
     ch->body->character = nullptr;
     impl.DestroyBodyRecord(*ch->body);
-    impl.characters.Release(id.index);
+    impl.characters.Remove(id);
 }
 
 bool World::IsAlive(CharacterId id) const {
-    return _impl->characters.Find(id.index, id.generation) != nullptr;
+    return _impl->characters.Find(id) != nullptr;
 }
 
 MoveResult World::MoveCharacter(CharacterId id, const Vector3& displacement) {

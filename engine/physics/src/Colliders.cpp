@@ -147,9 +147,10 @@ ColliderId World::CreateCollider(const ColliderDesc& desc, BodyId bodyId) {
     std::unique_ptr<btCollisionShape> native = impl.MakeShape(desc.shape, "CreateCollider");
     if (!native) return {};
 
-    auto [c, slot] = impl.colliders.Acquire();
+    auto [handle, record] = impl.colliders.Add();
+    ColliderRecord* c = &record;
     c->world = &impl;
-    c->id = {slot.first, slot.second};
+    c->id = handle;
     c->shape = desc.shape;
     c->local = desc.pose;
     c->layer = desc.layer;
@@ -183,11 +184,11 @@ void World::DestroyCollider(ColliderId id) {
         impl.RebuildBody(*body);
     }
     impl.ForgetPairsOf(*c);
-    impl.colliders.Release(id.index);
+    impl.colliders.Remove(id);
 }
 
 bool World::IsAlive(ColliderId id) const {
-    return _impl->colliders.Find(id.index, id.generation) != nullptr;
+    return _impl->colliders.Find(id) != nullptr;
 }
 
 BodyId World::BodyOf(ColliderId id) const {

@@ -144,12 +144,10 @@ void World::Impl::CollectEvents() {
     approaches.swap(scratchApproaches);
 
     auto party = [&](ColliderId id) {
-        const ColliderRecord* c = colliders.Find(id.index, id.generation);
+        const ColliderRecord* c = colliders.Find(id);
         return c ? MakeParty(*c) : Party{};
     };
-    auto alive = [&](const PairState& s) {
-        return colliders.Find(s.a.index, s.a.generation) && colliders.Find(s.b.index, s.b.generation);
-    };
+    auto alive = [&](const PairState& s) { return colliders.Find(s.a) && colliders.Find(s.b); };
 
     for (const auto& [key, state] : scratchCollisions) {
         if (touchingCollisions.contains(key)) continue;

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
 #include "engine/physics/World.h"
 #include "engine/physics/src/Bullet.h"
-#include "engine/physics/src/SlotPool.h"
 
 namespace Engine::Physics {
 
@@ -141,10 +141,11 @@ struct World::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter pairFilter;
 
-    SlotPool<BodyRecord> bodies;
-    SlotPool<ColliderRecord> colliders;
-    SlotPool<JointRecord> joints;
-    SlotPool<CharacterRecord> characters;
+    // Records keep their address while they live: Bullet objects and other records point at them.
+    HandlePool<BodyId, BodyRecord> bodies;
+    HandlePool<ColliderId, ColliderRecord> colliders;
+    HandlePool<JointId, JointRecord> joints;
+    HandlePool<CharacterId, CharacterRecord> characters;
 
     std::vector<CollisionEvent> collisionEnters, collisionExits;
     std::vector<TriggerEvent> triggerEnters, triggerExits;
@@ -160,7 +161,7 @@ struct World::Impl {
     /// Impulse on `a` of pairs the solver is stopping before they touch.
     std::unordered_map<uint64_t, btVector3> approaches, scratchApproaches;
 
-    // --- lookup (log a line naming `op` when the handle is stale) ---
+    // --- lookup (a stale handle asserts, a null one logs a line; both name `op` and give nullptr) ---
     BodyRecord* GetBody(BodyId id, std::string_view op) const;
     ColliderRecord* GetCollider(ColliderId id, std::string_view op) const;
     JointRecord* GetJoint(JointId id, std::string_view op) const;

@@ -74,7 +74,7 @@ void World::Impl::DestroyJointRecord(JointRecord& j) {
     world->removeConstraint(j.constraint.get());
     std::erase(j.a->joints, &j);
     if (j.b) std::erase(j.b->joints, &j);
-    joints.Release(j.id.index);
+    joints.Remove(j.id);
 }
 
 namespace {
@@ -83,8 +83,9 @@ JointRecord& AddJoint(World::Impl& impl, JointKind kind, const JointBodies& bodi
                       const btTransform& worldFrameA, const btTransform& worldFrameB, bool collideConnected,
                       std::unique_ptr<btTypedConstraint> (*make)(btRigidBody&, btRigidBody&,
                                                                  const btTransform&, const btTransform&)) {
-    auto [j, slot] = impl.joints.Acquire();
-    j->id = {slot.first, slot.second};
+    auto [handle, record] = impl.joints.Add();
+    JointRecord* j = &record;
+    j->id = handle;
     j->kind = kind;
     j->a = bodies.a;
     j->b = bodies.b;
@@ -172,7 +173,7 @@ void World::DestroyJoint(JointId id) {
 }
 
 bool World::IsAlive(JointId id) const {
-    return _impl->joints.Find(id.index, id.generation) != nullptr;
+    return _impl->joints.Find(id) != nullptr;
 }
 
 void World::SetJointEnabled(JointId id, bool enabled) {

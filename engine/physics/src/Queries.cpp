@@ -211,7 +211,7 @@ std::vector<Hit> RunRay(const World::Impl& impl, const Vector3& origin, const Ve
     const float length = impl.ClipToWorld(from, dir, maxDistance);
     if (length <= 0.0f) return {};
     Query query{impl, filter.layers, impl.IncludeTriggers(filter.triggers),
-                impl.bodies.Find(filter.ignoreBody.index, filter.ignoreBody.generation)};
+                impl.bodies.Find(filter.ignoreBody)};
     RayCallback callback(query, list, from, length);
     callback.direction = dir;
     impl.world->rayTest(from, from + dir * length, callback);
@@ -230,7 +230,7 @@ std::vector<Hit> RunSphere(const World::Impl& impl, const Vector3& origin, float
     const float length = impl.ClipToWorld(from, dir, maxDistance);
     if (length <= 0.0f) return {};
     Query query{impl, filter.layers, impl.IncludeTriggers(filter.triggers),
-                impl.bodies.Find(filter.ignoreBody.index, filter.ignoreBody.generation)};
+                impl.bodies.Find(filter.ignoreBody)};
     SweepCallback callback(query, list, length);
     btSphereShape sphere(radius);
     const btTransform start(btQuaternion::getIdentity(), from);
@@ -292,7 +292,7 @@ std::vector<Party> World::OverlapSphere(const Vector3& centre, float radius,
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
     Query query{impl, filter.layers, impl.IncludeTriggers(filter.triggers),
-                impl.bodies.Find(filter.ignoreBody.index, filter.ignoreBody.generation)};
+                impl.bodies.Find(filter.ignoreBody)};
     OverlapCallback callback(query, &probe);
     impl.world->contactTest(&probe, callback);
     std::vector<Party> out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/physics/src/Geometry.h"
 #include "engine/physics/src/Impl.h"
@@ -116,27 +117,39 @@ World::Impl::~Impl() {
     });
 }
 
+namespace {
+
+// A null handle is what a refused creation returns, so it is refused with a log line like bad data. Any
+// other handle that names nothing outlived its object (or never came from this world): a programmer error.
+template <class Id>
+void ReportMissing(Id id, const char* kind, std::string_view op) {
+    ENGINE_ASSERT(id.IsNull(), "Physics: {}: {} {} is stale", op, kind, id);
+    if (id.IsNull()) Log::Error("Physics: {}: no {} (null handle)", op, kind);
+}
+
+}  // namespace
+
 BodyRecord* World::Impl::GetBody(BodyId id, std::string_view op) const {
-    BodyRecord* b = bodies.Find(id.index, id.generation);
-    if (!b) Log::Error("Physics: {}: body {}:{} does not exist", op, id.index, id.generation);
+    BodyRecord* b = const_cast<Impl*>(this)->bodies.Find(id);
+    if (!b) ReportMissing(id, "body", op);
     return b;
 }
 
 ColliderRecord* World::Impl::GetCollider(ColliderId id, std::string_view op) const {
-    ColliderRecord* c = colliders.Find(id.index, id.generation);
-    if (!c) Log::Error("Physics: {}: collider {}:{} does not exist", op, id.index, id.generation);
+    ColliderRecord* c = const_cast<Impl*>(this)->colliders.Find(id);
+    if (!c) ReportMissing(id, "collider", op);
     return c;
 }
 
 JointRecord* World::Impl::GetJoint(JointId id, std::string_view op) const {
-    JointRecord* j = joints.Find(id.index, id.generation);
-    if (!j) Log::Error("Physics: {}: joint {}:{} does not exist", op, id.index, id.generation);
+    JointRecord* j = const_cast<Impl*>(this)->joints.Find(id);
+    if (!j) ReportMissing(id, "joint", op);
     return j;
 }
 
 CharacterRecord* World::Impl::GetCharacter(CharacterId id, std::string_view op) const {
-    CharacterRecord* c = characters.Find(id.index, id.generation);
-    if (!c) Log::Error("Physics: {}: character {}:{} does not exist", op, id.index, id.generation);
+    CharacterRecord* c = const_cast<Impl*>(this)->characters.Find(id);
+    if (!c) ReportMissing(id, "character", op);
     return c;
 }
 

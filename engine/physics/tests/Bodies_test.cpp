@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/physics/TriangleMesh.h"
 #include "engine/physics/World.h"
@@ -189,7 +190,7 @@ TEST(Bodies, TypeChangesKeepThePose) {
     EXPECT_EQ(world.GetPose(body).position.y, 2.0f);  // static: gravity does not apply
 }
 
-TEST(Bodies, StaleHandlesAreReportedAndIgnored) {
+TEST(Bodies, StaleHandlesAssertAndChangeNothing) {
     World world;
     const BodyId body = AddBox(world, {0.0f, 1.0f, 0.0f});
     const ColliderId collider = world.Colliders(body).front();
@@ -199,12 +200,28 @@ TEST(Bodies, StaleHandlesAreReportedAndIgnored) {
     // The slot is reused, but the old handle does not name the new body.
     const BodyId other = AddBox(world, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(other.index, body.index);
-    Log::Capture capture;
+    AssertCapture asserts;
     world.SetLinearVelocity(body, {1.0f, 0.0f, 0.0f});
     EXPECT_EQ(world.GetPose(body).position, Vector3(0.0f));
     world.SetTrigger(collider, true);
-    EXPECT_EQ(capture.Count(Log::Level::Error), 3u);
+    world.DestroyBody(body);
+    EXPECT_EQ(asserts.Count(), 4u);
+    EXPECT_TRUE(asserts.Contains("SetLinearVelocity: body"));
+    EXPECT_TRUE(asserts.Contains("SetTrigger: collider"));
+    EXPECT_TRUE(world.IsAlive(other));
     EXPECT_EQ(world.LinearVelocity(other), Vector3(0.0f));
+    EXPECT_FALSE(world.IsTrigger(world.Colliders(other).front()));
+    EXPECT_EQ(asserts.Count(), 4u) << "asking whether a handle is alive is no error";
+}
+
+TEST(Bodies, NullHandlesAreRefusedWithALogLineNotAnAssertion) {
+    World world;
+    AssertCapture asserts;
+    Log::Capture capture;
+    world.SetPose(BodyId{}, {});
+    world.SetTrigger(ColliderId{}, true);
+    EXPECT_EQ(capture.Count(Log::Level::Error), 2u);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST(Bodies, BadDescriptionsAreRefused) {

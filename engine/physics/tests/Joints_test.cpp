@@ -104,7 +104,7 @@ TEST(Joints, BadJointsAreRefusedWithALogLine) {
     Log::Capture capture;
     EXPECT_TRUE(world.CreateFixed({a, a, false}).IsNull());
     EXPECT_TRUE(world.CreateHinge({a, {}, {0, 0, 0}, {0, 0, 0}}).IsNull());
-    EXPECT_TRUE(world.CreateConeTwist({BodyId{5, 9}, {}, {}, {0, 1, 0}}).IsNull());
+    EXPECT_TRUE(world.CreateConeTwist({BodyId{}, {}, {}, {0, 1, 0}}).IsNull());
     EXPECT_EQ(capture.Count(Log::Level::Error), 3u);
 }
 

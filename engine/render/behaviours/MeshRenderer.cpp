@@ -146,7 +146,7 @@ void MeshRenderer::AddToFrame(RenderWorld& world, Frame& frame) {
     const uint32_t layers = LayerBits();
     if (!_model) {
         const MeshHandle mesh = world.PrimitiveMesh(_mesh);
-        if (!mesh) {
+        if (mesh.IsNull()) {
             if (!_warned)
                 Log::Error("MeshRenderer on \"{}\": {}", GetGameObject().Path(),
                            _mesh.empty() ? std::string("no mesh or model set")
@@ -172,7 +172,7 @@ void MeshRenderer::AddToFrame(RenderWorld& world, Frame& frame) {
         const auto& primitives = model->meshes[static_cast<size_t>(meshIndex)].primitives;
         const auto& handles = uploaded->meshes[static_cast<size_t>(meshIndex)];
         for (size_t p = 0; p < primitives.size() && p < handles.size(); ++p) {
-            if (!handles[p]) continue;
+            if (handles[p].IsNull()) continue;
             MeshInstance instance{handles[p], material, matrix, layers};
             if (!own) {
                 const int m = primitives[p].material;

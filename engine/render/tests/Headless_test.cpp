@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GlTestSupport.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
 
@@ -98,7 +99,7 @@ TEST(NullRenderer, HandlesBehaveAndThereAreNoPixels) {
     auto r = Renderer::CreateNull({320, 200});
     EXPECT_EQ(r->DrawableSize().width, 320);
     const MeshHandle m = r->CreateMesh(Primitives::Sphere());
-    ASSERT_TRUE(m);
+    ASSERT_FALSE(m.IsNull());
     ASSERT_NE(r->MeshBounds(m), nullptr);
     EXPECT_NEAR(r->MeshBounds(m)->max.y, 0.5f, 1e-4);
     const TextureHandle t = r->CreateTexture(Image::FilledAlpha(8, 8, 0));
@@ -110,6 +111,46 @@ TEST(NullRenderer, HandlesBehaveAndThereAreNoPixels) {
     Log::Capture capture;
     EXPECT_FALSE(r->SaveScreenshot(std::filesystem::temp_directory_path() / "never.png"));
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "never.png"));
+}
+
+TEST(NullRenderer, AMeshHandleNeverNamesALaterMeshInItsSlot) {
+    auto r = Renderer::CreateNull();
+    const MeshData sphere = Primitives::Sphere();
+    const MeshHandle first = r->CreateMesh(sphere);
+    r->DestroyMesh(first);
+    // Thousands of meshes come and go through the same slot over a long session.
+    for (int i = 0; i < 5000; ++i) {
+        const MeshHandle later = r->CreateMesh(sphere);
+        ASSERT_NE(later, first) << "reuse " << i;
+        ASSERT_EQ(r->MeshBounds(first), nullptr) << "reuse " << i;
+        r->DestroyMesh(later);
+    }
+}
+
+TEST(NullRenderer, StaleHandlesAssertAndChangeNothing) {
+    auto r = Renderer::CreateNull();
+    const MeshHandle mesh = r->CreateMesh(Primitives::Sphere());
+    const TextureHandle texture = r->CreateTexture(Image::FilledAlpha(4, 4, 0));
+    r->DestroyMesh(mesh);
+    r->DestroyTexture(texture);
+    const MeshHandle other = r->CreateMesh(Primitives::Cube());  // in the freed slot
+    AssertCapture asserts;
+    r->DestroyMesh(mesh);
+    EXPECT_FALSE(r->UpdateTexture(texture, 0, 0, Image::FilledAlpha(1, 1, 1)));
+    r->DestroyTexture(texture);
+    Frame frame;
+    frame.cameras.push_back(Camera{});
+    MeshInstance instance;
+    instance.mesh = mesh;
+    frame.meshes.push_back(instance);
+    r->Render(frame);
+    EXPECT_EQ(asserts.Count(), 4u);
+    EXPECT_TRUE(asserts.Contains("UpdateTexture"));
+    EXPECT_EQ(r->MeshCount(), 1u);
+    EXPECT_NE(r->MeshBounds(other), nullptr);
+    EXPECT_EQ(r->MeshBounds(mesh), nullptr) << "asking about a handle is no error";
+    r->DestroyMesh(MeshHandle{});
+    EXPECT_EQ(asserts.Count(), 4u) << "a null handle names nothing and is no error";
 }
 
 TEST(HeadlessWindow, HasTheNullRendererAndNoSdlWindow) {

@@ -5,6 +5,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "GlTestSupport.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
 
@@ -182,7 +183,7 @@ TEST_F(RenderTest, TexturedQuadSamplesTheTextureTheRightWayUp) {
     nearest.linearFilter = false;
     nearest.mipmaps = false;
     const TextureHandle t = renderer().CreateTexture(tex, nearest, "quadrants");
-    ASSERT_TRUE(t);
+    ASSERT_FALSE(t.IsNull());
     AddCamera({0, 0, -1});
     MeshInstance m;
     m.mesh = quad;
@@ -413,7 +414,7 @@ TEST_F(RenderTest, BrokenShaderLogsItsNameAndItsDrawIsSkipped) {
     Log::Capture capture;
     const ShaderHandle broken = renderer().CreateShader(
         "wobbly water", "void main() { gl_Position = vec4(0.0); }", "void main() { oops }");
-    EXPECT_TRUE(broken);
+    EXPECT_FALSE(broken.IsNull());
     EXPECT_FALSE(renderer().ShaderUsable(broken));
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "wobbly water"));
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "fragment"));
@@ -451,7 +452,7 @@ void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u);
 }
 
-TEST_F(RenderTest, DestroyedMeshIsSkippedWithOneWarning) {
+TEST_F(RenderTest, DestroyedMeshAssertsAndIsSkipped) {
     AddCamera({0, 0, -3});
     const MeshHandle temp = renderer().CreateMesh(Primitives::Sphere(), "temp");
     MeshInstance m;
@@ -459,11 +460,11 @@ TEST_F(RenderTest, DestroyedMeshIsSkippedWithOneWarning) {
     frame.meshes.push_back(m);
     renderer().DestroyMesh(temp);
     EXPECT_EQ(renderer().MeshBounds(temp), nullptr);
-    Log::Capture capture;
+    AssertCapture asserts;
     Draw();
     Draw();
     EXPECT_EQ(renderer().Stats().skippedDraws, 1);
-    EXPECT_EQ(capture.Count(Log::Level::Warning), 1u);
+    EXPECT_EQ(asserts.Count(), 2u) << "every frame that names it";
     // The slot is reused with a new generation: the old handle stays dead.
     const MeshHandle again = renderer().CreateMesh(Primitives::Sphere(), "again");
     EXPECT_NE(again, temp);
@@ -474,14 +475,14 @@ TEST_F(RenderTest, BadResourcesAreRefusedWithAnError) {
     Log::Capture capture;
     MeshData broken = Primitives::Quad();
     broken.indices.push_back(42);
-    EXPECT_FALSE(renderer().CreateMesh(broken, "broken quad"));
+    EXPECT_TRUE(renderer().CreateMesh(broken, "broken quad").IsNull());
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "broken quad"));
-    EXPECT_FALSE(renderer().CreateTexture(Image{}, {}, "nothing"));
+    EXPECT_TRUE(renderer().CreateTexture(Image{}, {}, "nothing").IsNull());
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "nothing"));
     const TextureHandle t = renderer().CreateTexture(Image::Filled(4, 4, {1, 1, 1, 1}));
     EXPECT_FALSE(renderer().UpdateTexture(t, 3, 3, Image::Filled(2, 2, {1, 1, 1, 1})));
     EXPECT_FALSE(renderer().UpdateTexture(t, 0, 0, Image::FilledAlpha(2, 2, 9)));
-    EXPECT_FALSE(renderer().UpdateTexture(TextureHandle{12345}, 0, 0, Image::Filled(1, 1, {})));
+    EXPECT_FALSE(renderer().UpdateTexture(TextureHandle{}, 0, 0, Image::Filled(1, 1, {})));
     EXPECT_EQ(capture.Count(Log::Level::Error), 5u);
 }
 

@@ -120,7 +120,7 @@ TEST_F(ScreenDrawTest, GlyphAtlasIsAlphaOnlyAndUpdatesByRegion) {
     atlasSettings.linearFilter = false;
     atlasSettings.repeat = false;
     const TextureHandle atlas = r.CreateTexture(Image::FilledAlpha(64, 64, 0), atlasSettings, "glyph atlas");
-    ASSERT_TRUE(atlas);
+    ASSERT_FALSE(atlas.IsNull());
     int w = 0, h = 0;
     ASSERT_TRUE(r.TextureSize(atlas, w, h));
     EXPECT_EQ(w, 64);

@@ -20,7 +20,7 @@ RenderBridge::~RenderBridge() {
 Render::TextureHandle RenderBridge::Texture(TextureLibrary& textures, TextureId id) {
     Uploaded& slot = _textures[id];
     const uint64_t version = textures.Version(id);
-    if (slot.handle && slot.version == version) return slot.handle;
+    if (!slot.handle.IsNull() && slot.version == version) return slot.handle;
     const RgbaImage* pixels = textures.Pixels(id);
     if (!pixels) return slot.handle;  // reported by the library; keep what we had
     Render::Image image;
@@ -28,7 +28,7 @@ Render::TextureHandle RenderBridge::Texture(TextureLibrary& textures, TextureId 
     image.height = pixels->height;
     image.format = Render::PixelFormat::Rgba8;
     image.pixels = pixels->pixels;
-    if (slot.handle) _renderer.DestroyTexture(slot.handle);
+    if (!slot.handle.IsNull()) _renderer.DestroyTexture(slot.handle);
     slot.handle = _renderer.CreateTexture(image, kInterfaceTexture, textures.Name(id));
     slot.version = version;
     return slot.handle;
@@ -39,8 +39,8 @@ Render::TextureHandle RenderBridge::GlyphPage(::Engine::Text::TextSystem& text, 
     if (_pages.size() <= static_cast<size_t>(page)) _pages.resize(static_cast<size_t>(page) + 1);
     Uploaded& slot = _pages[static_cast<size_t>(page)];
     const ::Engine::Text::AtlasPage& source = text.Atlas().Page(page);
-    if (slot.handle && slot.version == source.version) return slot.handle;
-    if (!slot.handle) {
+    if (!slot.handle.IsNull() && slot.version == source.version) return slot.handle;
+    if (slot.handle.IsNull()) {
         Render::Image image;
         image.width = source.width;
         image.height = source.height;
@@ -78,10 +78,10 @@ void RenderBridge::Append(UiSystem& ui, Render::Frame& frame) {
         out.clip = {q.clip.x, q.clip.y, q.clip.width, q.clip.height};
         if (q.source == QuadSource::Texture) {
             out.texture = Texture(ui.Textures(), q.texture);
-            if (!out.texture) continue;
+            if (out.texture.IsNull()) continue;
         } else if (q.source == QuadSource::GlyphPage) {
             out.texture = text ? GlyphPage(*text, static_cast<int>(q.texture)) : Render::TextureHandle{};
-            if (!out.texture) continue;
+            if (out.texture.IsNull()) continue;
         }
         frame.screen.push_back(out);
     }

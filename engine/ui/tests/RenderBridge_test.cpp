@@ -27,7 +27,7 @@ TEST_F(RenderBridgeTest, QuadsReachTheScreenPassWithTheirTextures) {
     Render::Frame frame;
     bridge.Append(ui, frame);
     ASSERT_EQ(frame.screen.size(), ui.Draws().Size());
-    EXPECT_FALSE(frame.screen[0].texture);  // solid colour
+    EXPECT_TRUE(frame.screen[0].texture.IsNull());  // solid colour
     EXPECT_EQ(frame.screen[0].color, (Color{0, 0, 1, 1}));
     EXPECT_EQ(frame.screen[0].rect, (Render::Rect{0, 310, 50, 50}));
     int w = 0, h = 0;

@@ -1,7 +1,7 @@
 // Broken stores are moved aside untouched, reported once, and replaced by a working store.
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,9 +13,9 @@ namespace Engine::Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::ReadFile;
-using Testing::TempFolder;
-using Testing::WriteFile;
+using Engine::Testing::ReadFile;
+using Engine::Testing::TempFolder;
+using Engine::Testing::WriteFile;
 
 void RunSql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;

@@ -46,7 +46,7 @@ TEST_F(ScriptRunTest, AFailingStepStopsTheRunAndNamesItsLine) {
 }
 
 TEST(GameProgram, HeadlessMenuFlowScriptPassesAndABrokenExpectationFails) {
-    TempDir data;
+    TempFolder data;
     auto run = [&](const std::string& script) {
         const std::string cmd = std::string(GAME_BINARY) + " --headless --fixed-clock --data-dir " +
                                 data.Path().string() + " --script " + script + " > " +

@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 #include "engine/input/tests/InputFixture.h"
+#include "engine/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -197,21 +198,13 @@ TEST_F(InputTest, BrokenCurvesAndValuesAreLeftOutOneByOne) {
 class InputAssetFileTest : public InputTest {
 protected:
     std::filesystem::path oldRoot = Assets::Root();
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("input_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Engine::Testing::TempFolder root{"input-assets"};
     void SetUp() override {
         std::filesystem::create_directories(root / "input");
-        Assets::SetRoot(root);
+        Assets::SetRoot(root.Path());
     }
-    void TearDown() override {
-        Assets::SetRoot(oldRoot);
-        std::filesystem::remove_all(root);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(root / relative) << text;
-    }
+    void TearDown() override { Assets::SetRoot(oldRoot); }
+    void Write(const std::string& relative, const std::string& text) { root.Write(relative, text); }
 };
 
 TEST_F(InputAssetFileTest, LoadsOncePerPathAndKeepsTheAsset) {

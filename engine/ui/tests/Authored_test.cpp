@@ -1,12 +1,12 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/TempFolder.h"
 #include "engine/ui/tests/UiTestKit.h"
 
 #include <stb_image_write.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace Engine::UI::Testing {
@@ -25,21 +25,17 @@ class AuthoredTest : public UiTest {
 protected:
     AuthoredTest() : UiTest(800, 600) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ui_authored_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir / "ui");
+        std::filesystem::create_directories(_assets / "ui");
         previousRoot = Assets::Root();
-        Assets::SetRoot(dir);
+        Assets::SetRoot(_assets.Path());
         Assets::ClearCache();
     }
     void TearDown() override {
         Assets::ClearCache();
         Assets::SetRoot(previousRoot);
-        std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
-    std::filesystem::path dir;
+    Engine::Testing::TempFolder _assets{"ui-authored"};
     std::filesystem::path previousRoot;
 };
 
@@ -54,9 +50,9 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
             p[2] = x < 8 ? 0 : 255;
             p[3] = 255;
         }
-    ASSERT_TRUE(stbi_write_png((dir / "ui/play.png").string().c_str(), 16, 8, 4, png.data(), 16 * 4));
-    Write("ui/play.sprite.json",
-          R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
+    ASSERT_TRUE(stbi_write_png((_assets / "ui/play.png").string().c_str(), 16, 8, 4, png.data(), 16 * 4));
+    _assets.Write("ui/play.sprite.json",
+                  R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
 
     const Scene* scene = world.LoadSceneFromText("Menu", R"({"objects": [
       {"name": "HUD", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "FixedScale"}],

@@ -8,7 +8,6 @@ void WorldFixture::SetUp() {
     _savedRoot = Assets::Root();
     Assets::ClearCache();
     Assets::SetRoot(_assets.Path());
-    _world = std::make_unique<World>(WorldOptions{.fixedClock = true});
 }
 
 void WorldFixture::TearDown() {

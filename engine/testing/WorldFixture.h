@@ -1,6 +1,7 @@
 #pragma once
 // A bare world for tests that author their own scenes: the deterministic clock (every frame 1/60 s), assets
-// read from a temporary folder, and the asset cache and root as they were again afterwards.
+// read from a temporary folder, and the asset cache and root as they were again afterwards. The world exists
+// from construction, so that a module's fixture can add its systems and objects in member initializers.
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -37,7 +38,7 @@ protected:
     }
 
     TempFolder _assets{"assets"};
-    std::unique_ptr<World> _world;
+    std::unique_ptr<World> _world = std::make_unique<World>(WorldOptions{.fixedClock = true});
 
 private:
     std::filesystem::path _savedRoot;

@@ -94,15 +94,15 @@ TEST_F(ValueTest, IntsColoursAndVectorsInterpolate) {
     Vector2 fill{0, 0};
     Value<Vector2>(fill, {2, -4}, 1, [&](Vector2 v) { fill = v; }).SetEase(Ease::Linear);
 
-    world.RunFrames(20);  // a third of the way
+    _world->RunFrames(20);  // a third of the way
     EXPECT_EQ(count, 33);
     EXPECT_NEAR(tint.r, 2.0f / 3, 1e-4f);
     EXPECT_NEAR(tint.g, 1, 1e-6f);
     EXPECT_NEAR(tint.a, 2.0f / 3, 1e-4f);
     EXPECT_NEAR(fill.y, -4.0f / 3, 1e-4f);
-    world.RunFrames(20);
+    _world->RunFrames(20);
     EXPECT_EQ(count, 67);  // 66.67 rounds to the nearest whole number
-    world.RunFrames(20);
+    _world->RunFrames(20);
     EXPECT_EQ(count, 100);
     EXPECT_EQ(tint, (Color{0, 1, 0, 0}));
 }
@@ -288,7 +288,7 @@ TEST_F(ValueTest, RestartedCounterContinuesFromItsLastTarget) {
     EXPECT_LT(midway, 100);
     show(200);
     EXPECT_EQ(shown, midway);  // the killed count did not jump to 100
-    world.Frame();
+    _world->Frame();
     EXPECT_GE(shown, 100);  // the new count starts from the last target
     EXPECT_LT(shown, 110);
     Run(0.5f);
@@ -354,7 +354,7 @@ TEST_F(ValueTest, KillAllAndKillBoundTo) {
     Value<float>(get, set, 10, 1).BindTo(*a);
     Move(a->GetTransform(), {1, 0, 0}, 1);
     Move(b->GetTransform(), {1, 0, 0}, 1);
-    world.Frame();
+    _world->Frame();
     // An object and its transform share one life: both tweens are bound to `a`.
     EXPECT_EQ(tweens.KillBoundTo(*a), 2);
     EXPECT_EQ(tweens.KillBoundTo(a->GetTransform()), 0);
@@ -368,7 +368,7 @@ TEST_F(ValueTest, KillAllAndKillBoundTo) {
 
 TEST_F(ValueTest, TweensMoveBetweenFrameAndAfterFrameCallbacks) {
     auto* probe = GameObject::Create("probe")->AddBehaviour<FramePhaseProbe>();
-    world.RunFrames(3);  // the first OnFrame starts the tween
+    _world->RunFrames(3);  // the first OnFrame starts the tween
     ASSERT_EQ(probe->seenInFrame.size(), 3u);
     EXPECT_EQ(probe->seenInFrame[0], 0);                         // before the tween existed
     EXPECT_NEAR(probe->seenAfterFrame[0], 1.0f / 60, 1e-5f);     // moved in the frame it was made
@@ -385,7 +385,7 @@ TEST_F(ValueTest, TweenMadeInATweenCallbackStartsNextFrame) {
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(tweens.Count(), 1u);
-    world.Frame();
+    _world->Frame();
     EXPECT_NEAR(second, 1.0f / 60, 1e-5f);
 }
 
@@ -403,7 +403,7 @@ TEST_F(ValueTest, TweenOfADestroyedObjectIsDroppedWithoutCallbacks) {
     Run(0.3f);
     EXPECT_GT(gauge->fill, 0);
     Destroy(box);
-    world.Frame();  // destroyed at the end of this frame
+    _world->Frame();  // destroyed at the end of this frame
     calls = 0;
     Run(1);
     EXPECT_EQ(calls, 0);
@@ -415,8 +415,8 @@ TEST_F(ValueTest, TweenOfADestroyedObjectIsDroppedWithoutCallbacks) {
 }
 
 TEST_F(ValueTest, SceneUnloadMidTweenDropsItsTweens) {
-    Scene* arena = world.CreateScene("Arena");
-    world.SetActiveScene(arena);
+    Scene* arena = _world->CreateScene("Arena");
+    _world->SetActiveScene(arena);
     GameObject* monster = GameObject::Create("monster");
     auto* gauge = monster->AddBehaviour<TweenedGauge>();
     int calls = 0;
@@ -425,7 +425,7 @@ TEST_F(ValueTest, SceneUnloadMidTweenDropsItsTweens) {
     Scale(monster->GetTransform(), Vector3(2), 2).SetLoops(-1, LoopMode::Yoyo).OnUpdate([&] { ++calls; });
     Run(0.1f);
     calls = 0;
-    world.UnloadSceneAsync(arena);
+    _world->UnloadSceneAsync(arena);
     Run(3);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(tweens.Count(), 0u);

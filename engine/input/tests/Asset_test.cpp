@@ -1,6 +1,5 @@
 #include "engine/core/Assets.h"
 #include "engine/input/tests/InputFixture.h"
-#include "engine/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +62,7 @@ TEST_F(InputTest, AGoodAssetBuildsItsMapsActionsCurvesAndValues) {
     input.PressKey(Key::E);
     input.PressKey(Key::Escape);
     input.MoveMouse({4, 4});
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(fire->IsPressed());
     EXPECT_NEAR(move->ReadValue<Vector2>().x, -std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(move->ReadValue<Vector2>().y, std::sqrt(0.5f), 1e-5f);
@@ -197,14 +196,11 @@ TEST_F(InputTest, BrokenCurvesAndValuesAreLeftOutOneByOne) {
 
 class InputAssetFileTest : public InputTest {
 protected:
-    std::filesystem::path oldRoot = Assets::Root();
-    Engine::Testing::TempFolder root{"input-assets"};
     void SetUp() override {
-        std::filesystem::create_directories(root / "input");
-        Assets::SetRoot(root.Path());
+        InputTest::SetUp();
+        std::filesystem::create_directories(_assets / "input");
     }
-    void TearDown() override { Assets::SetRoot(oldRoot); }
-    void Write(const std::string& relative, const std::string& text) { root.Write(relative, text); }
+    void Write(const std::string& relative, const std::string& text) { _assets.Write(relative, text); }
 };
 
 TEST_F(InputAssetFileTest, LoadsOncePerPathAndKeepsTheAsset) {
@@ -218,7 +214,7 @@ TEST_F(InputAssetFileTest, LoadsOncePerPathAndKeepsTheAsset) {
     EXPECT_EQ(input.MapCount(), 2u) << "a second load neither re-adds maps nor complains";
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u);
     input.PressMouseButton(MouseButton::Left);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.FindAction("Fire")->IsPressed());
 }
 
@@ -227,5 +223,5 @@ TEST_F(InputAssetFileTest, AMissingFileGivesOneErrorAndTheGameGoesOn) {
     EXPECT_EQ(input.Load("input/none.json"), nullptr);
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains("input/none.json"));
-    world.Frame();
+    _world->Frame();
 }

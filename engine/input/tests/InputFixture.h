@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/testing/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,9 @@ struct PhaseLog {
     }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public Engine::Testing::WorldFixture {
 protected:
-    World world{WorldOptions{.fixedClock = true}};
-    InputSystem& input = world.AddSystem<InputSystem>(InputSettings{.openGamepads = false});
+    InputSystem& input = _world->AddSystem<InputSystem>(InputSettings{.openGamepads = false});
 
     Action& AddAction(ActionDesc desc, const std::string& map = "Player") {
         ActionMap* m = input.FindMap(map);

@@ -1,7 +1,6 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
-#include "engine/testing/TempFolder.h"
 #include "engine/ui/tests/UiTestKit.h"
 
 #include <stb_image_write.h>
@@ -25,18 +24,9 @@ class AuthoredTest : public UiTest {
 protected:
     AuthoredTest() : UiTest(800, 600) {}
     void SetUp() override {
+        UiTest::SetUp();
         std::filesystem::create_directories(_assets / "ui");
-        previousRoot = Assets::Root();
-        Assets::SetRoot(_assets.Path());
-        Assets::ClearCache();
     }
-    void TearDown() override {
-        Assets::ClearCache();
-        Assets::SetRoot(previousRoot);
-    }
-
-    Engine::Testing::TempFolder _assets{"ui-authored"};
-    std::filesystem::path previousRoot;
 };
 
 TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
@@ -54,7 +44,7 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
     _assets.Write("ui/play.sprite.json",
                   R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
 
-    const Scene* scene = world.LoadSceneFromText("Menu", R"({"objects": [
+    const Scene* scene = _world->LoadSceneFromText("Menu", R"({"objects": [
       {"name": "HUD", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "FixedScale"}],
        "children": [
         {"name": "Menu",
@@ -80,9 +70,9 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
              "sizeDelta": [0, 100]},
             {"type": "Engine::UI::Text", "text": "<b>关卡3</b>", "fontSize": 40, "align": "Center",
              "verticalAlign": "Middle"}]}]}]}]})",
-                                                 "Menu.scene.json");
+                                                   "Menu.scene.json");
     ASSERT_NE(scene, nullptr);
-    world.Frame();
+    _world->Frame();
     GameObject* hud = scene->Root(0);
     auto* rec = hud->Find("Menu")->GetBehaviour<MenuRecorder>();
     auto* slider = hud->Find("Menu/Volume")->GetBehaviour<Slider>();
@@ -106,7 +96,7 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
 
     // Pressed, the authored tint goes to the authored target.
     ui.Events().PointerDown(0, {100, 600 - 50});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(hud->Find("Menu/Play")->GetBehaviour<Image>()->Tint(), (Color{0, 1, 0, 1}));
     ui.Events().PointerUp(0, {100, 600 - 50});
     Tap(1, {300, 20});  // three quarters along the slider
@@ -116,9 +106,9 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
 
 TEST_F(AuthoredTest, AMissingSpriteFileFailsTheLoadWithItsName) {
     Log::Capture capture;
-    const Scene* scene = world.LoadSceneFromText("Broken", R"({"objects": [{"name": "I", "behaviours": [
+    const Scene* scene = _world->LoadSceneFromText("Broken", R"({"objects": [{"name": "I", "behaviours": [
         {"type": "Engine::UI::Image", "sprite": "ui/nothing.sprite.json"}]}]})",
-                                                 "Broken.scene.json");
+                                                   "Broken.scene.json");
     EXPECT_EQ(scene, nullptr);
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "ui/nothing.sprite.json"));
 }

@@ -29,18 +29,17 @@ TEST_F(InputTest, KeyboardAndGamepadDriveTheSameActionWithTheSamePhases) {
     _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_TRUE(jump.WasCanceledThisFrame());
-    const std::vector<std::string> keyboard = log.calls;
-    EXPECT_EQ(keyboard, (std::vector<std::string>{"started@1", "performed@1", "canceled@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@3"}));
 
     // The same pattern from a gamepad, three updates later.
-    log.calls.clear();
+    log.calls.Clear();
     input.PressGamepadButton(7, GamepadButton::South);
     _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
     _world->Frame();
     input.ReleaseGamepadButton(7, GamepadButton::South);
     _world->Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@4", "performed@4", "canceled@6"}));
+    EXPECT_TRUE(log.calls.Were({"started@4", "performed@4", "canceled@6"}));
 }
 
 TEST_F(InputTest, AStillHeldBindingKeepsThePressAlive) {
@@ -57,7 +56,7 @@ TEST_F(InputTest, AStillHeldBindingKeepsThePressAlive) {
     input.ReleaseGamepadButton(0, GamepadButton::South);
     _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@4"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@4"}));
 }
 
 // One row per frame: what the player does before the frame, then what the action reports in it.
@@ -146,7 +145,7 @@ TEST_F(InputTest, ValueInteractionOnAButtonReportsEveryChange) {
         input.SetGamepadTrigger(0, GamepadTrigger::Right, v);
         _world->Frame();
     }
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "performed@2", "canceled@4"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "performed@2", "canceled@4"}));
 }
 
 TEST_F(InputTest, DisablingAMapCancelsAndSilencesItsActions) {
@@ -160,7 +159,7 @@ TEST_F(InputTest, DisablingAMapCancelsAndSilencesItsActions) {
     _world->Frame();
     ASSERT_TRUE(jump.IsPressed());
     jump.Map().Disable();  // canceled at once, inside the call
-    EXPECT_EQ(log.calls.back(), "canceled@1");
+    EXPECT_EQ(log.calls.Calls().back(), "canceled@1");
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_FALSE(jump.IsEnabled());
 
@@ -172,13 +171,13 @@ TEST_F(InputTest, DisablingAMapCancelsAndSilencesItsActions) {
     EXPECT_FALSE(jump.WasStartedThisFrame());
     EXPECT_FLOAT_EQ(jump.ReadValue<float>(), 0.0f);
     EXPECT_TRUE(menu.IsPressed()) << "other maps keep working";
-    EXPECT_EQ(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls.Calls().size(), 3u);
 
     // Enabled again with the key still down: it reads the key at the next update.
     jump.Map().Enable();
     _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
-    EXPECT_EQ(log.calls.back(), "performed@3");
+    EXPECT_EQ(log.calls.Calls().back(), "performed@3");
 }
 
 TEST_F(InputTest, DisablingOneActionLeavesItsMapRunning) {
@@ -199,7 +198,7 @@ TEST_F(InputTest, ACallbackThatDisablesItsMapStopsTheRemainingPhases) {
     log.Attach(jump, input);
     input.PressKey(Key::Space);
     _world->Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"canceled@1", "started@1"}))
+    EXPECT_TRUE(log.calls.Were({"canceled@1", "started@1"}))
         << "the cancel ran inside the first Started subscriber; performed never follows";
     EXPECT_FALSE(jump.WasPerformedThisFrame());
     EXPECT_TRUE(jump.WasCanceledThisFrame());

@@ -52,12 +52,12 @@ TEST_F(InputTest, StickDeadZoneKeepsAValueActionAtRest) {
     _world->Frame();
     input.SetGamepadStick(0, GamepadStick::Left, {-0.1f, 0.08f});
     _world->Frame();
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(log.calls.Empty());
     EXPECT_EQ(move.Phase(), ActionPhase::Waiting);
     input.SetGamepadStick(0, GamepadStick::Left, {0, 0.6f});
     _world->Frame();
     EXPECT_NEAR(move.ReadValue<Vector2>().y, 0.5f, 1e-5f);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@3", "performed@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@3", "performed@3"}));
 }
 
 TEST_F(InputTest, ActionProcessorsRunAfterTheStrongestBindingIsChosen) {

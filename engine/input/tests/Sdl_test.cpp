@@ -83,7 +83,7 @@ TEST_F(InputTest, FedKeyEventsReachKeyStateAndActions) {
     input.Feed(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
     _world->Frame();
     EXPECT_TRUE(input.KeyWentUp(Key::Space));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@3"}));
 }
 
 TEST_F(InputTest, FedControllerEventsReachActions) {
@@ -122,7 +122,7 @@ TEST_F(InputTest, FedControllerEventsReachActions) {
     _world->Frame();
     EXPECT_TRUE(move.WasCanceledThisFrame());
     EXPECT_TRUE(input.Gamepads().empty());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@2"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@2"}));
 }
 
 TEST_F(InputTest, FedMouseEventsAreYUpAndTouchMiceAreIgnored) {

@@ -74,8 +74,7 @@ TEST_F(InputTest, VirtualComponentsAndButtonsBindLikeDeviceControls) {
     _world->Frame();
     input.WriteVirtual("<Touch>/fireButton", 1.0f);
     _world->Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@2", "started@3",
-                                                   "performed@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@2", "started@3", "performed@3"}));
     EXPECT_EQ(input.ReadControl("<Touch>/lookPad"), Vector2(-0.4f, 0.9f));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -210,16 +211,16 @@ TEST_F(ValueTest, PauseHoldsAndResumeContinues) {
 // ------------------------------------------------------------------------------------ kill, callbacks
 
 TEST_F(ValueTest, CallbacksRunEveryFrameThenCompleteThenKill) {
-    std::vector<std::string> calls;
+    Engine::Testing::CallRecorder calls;
     Value<float>(get, set, 10, 0.5f)
-        .OnUpdate([&] { calls.push_back("update"); })
-        .OnComplete([&] { calls.push_back("complete"); })
-        .OnKill([&] { calls.push_back("kill"); });
+        .OnUpdate([&] { calls.Record("update"); })
+        .OnComplete([&] { calls.Record("complete"); })
+        .OnKill([&] { calls.Record("kill"); });
     Run(1);
-    ASSERT_EQ(calls.size(), size_t(FramesIn(0.5f)) + 2);
-    EXPECT_EQ(calls[calls.size() - 3], "update");
-    EXPECT_EQ(calls[calls.size() - 2], "complete");
-    EXPECT_EQ(calls.back(), "kill");
+    ASSERT_EQ(calls.Calls().size(), size_t(FramesIn(0.5f)) + 2);
+    EXPECT_EQ(calls.Calls()[calls.Calls().size() - 3], "update");
+    EXPECT_EQ(calls.Calls()[calls.Calls().size() - 2], "complete");
+    EXPECT_EQ(calls.Calls().back(), "kill");
 }
 
 TEST_F(ValueTest, KillWithoutCompletingStaysPut) {
@@ -255,18 +256,18 @@ TEST_F(ValueTest, KillWithCompletingJumpsToTheEnd) {
     };
     for (const Case& c : cases) {
         value = 0;
-        std::vector<std::string> calls;
+        Engine::Testing::CallRecorder calls;
         Handle h = Value<float>(get, set, 10, 1)
                        .SetLoops(c.loops, c.mode)
                        .SetDelay(c.delay)
-                       .OnUpdate([&] { calls.push_back("update"); })
-                       .OnComplete([&] { calls.push_back("complete"); })
-                       .OnKill([&] { calls.push_back("kill"); });
+                       .OnUpdate([&] { calls.Record("update"); })
+                       .OnComplete([&] { calls.Record("complete"); })
+                       .OnKill([&] { calls.Record("kill"); });
         Run(c.playFor);
-        calls.clear();
+        calls.Clear();
         h.Kill(true);
         EXPECT_FLOAT_EQ(value, c.expected) << c.name;
-        EXPECT_EQ(calls, (std::vector<std::string>{"update", "complete", "kill"})) << c.name;
+        EXPECT_TRUE(calls.Were({"update", "complete", "kill"})) << c.name;
         EXPECT_FALSE(h.IsActive()) << c.name;
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/CallRecorder.h"
 #include "engine/ui/tests/UiTestKit.h"
 
 #include <vector>
@@ -15,12 +16,12 @@ class Probe : public Behaviour,
               public IPointerClickHandler {
     ENGINE_BEHAVIOUR(Probe, Behaviour)
 public:
-    std::vector<std::string> log;
-    void OnPointerEnter(PointerEvent& e) override { log.push_back("enter" + std::to_string(e.pointerId)); }
-    void OnPointerExit(PointerEvent& e) override { log.push_back("exit" + std::to_string(e.pointerId)); }
-    void OnPointerDown(PointerEvent& e) override { log.push_back("down" + std::to_string(e.pointerId)); }
-    void OnPointerUp(PointerEvent& e) override { log.push_back("up" + std::to_string(e.pointerId)); }
-    void OnPointerClick(PointerEvent& e) override { log.push_back("click" + std::to_string(e.pointerId)); }
+    Engine::Testing::CallRecorder log;
+    void OnPointerEnter(PointerEvent& e) override { log.Record("enter" + std::to_string(e.pointerId)); }
+    void OnPointerExit(PointerEvent& e) override { log.Record("exit" + std::to_string(e.pointerId)); }
+    void OnPointerDown(PointerEvent& e) override { log.Record("down" + std::to_string(e.pointerId)); }
+    void OnPointerUp(PointerEvent& e) override { log.Record("up" + std::to_string(e.pointerId)); }
+    void OnPointerClick(PointerEvent& e) override { log.Record("click" + std::to_string(e.pointerId)); }
 };
 
 class PointerTest : public UiTest {
@@ -151,12 +152,12 @@ TEST_F(PointerTest, EventsBubbleToTheNearestHandlerAndEnterExitFollowThePointer)
     ui.Events().PointerUp(kMousePointer, onIcon);
     ui.Events().PointerMove(kMousePointer, {1500, 500});
     _world->Frame();
-    EXPECT_EQ(probe->log, (std::vector<std::string>{"enter-1", "down-1", "up-1", "click-1", "exit-1"}));
+    EXPECT_TRUE(probe->log.Were({"enter-1", "down-1", "up-1", "click-1", "exit-1"}));
 
     // A finger enters when it touches and leaves when it lifts.
-    probe->log.clear();
+    probe->log.Clear();
     Tap(3, onIcon);
-    EXPECT_EQ(probe->log, (std::vector<std::string>{"enter3", "down3", "up3", "click3", "exit3"}));
+    EXPECT_TRUE(probe->log.Were({"enter3", "down3", "up3", "click3", "exit3"}));
 }
 
 TEST_F(PointerTest, TintStatesFollowPressAndRelease) {

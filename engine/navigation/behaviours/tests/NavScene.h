@@ -8,7 +8,6 @@
 #include "engine/navigation/behaviours/NavMeshAgent.h"
 #include "engine/navigation/behaviours/NavMeshSurface.h"
 #include "engine/navigation/behaviours/NavigationWorld.h"
-
 #include "engine/testing/SceneText.h"
 #include "engine/testing/WorldFixture.h"
 

@@ -45,7 +45,7 @@ TEST(ProjectFileTest, BrokenProjectFilesAreRefusedNamingThePlace) {
 }
 
 TEST(GameProgram, ABrokenProjectFileEndsTheProgramWithItsErrorInsteadOfACrash) {
-    TempDir dir;
+    TempFolder dir;
     auto run = [&](const std::string& project) {
         dir.Write("assets/project.json", project);
         const std::string cmd = std::string(GAME_BINARY) + " --headless --fixed-clock --frames 2 --assets " +

@@ -17,7 +17,7 @@ struct Shot {
 };
 
 // Runs the windowed game on a script and loads the screenshot it saved afterwards.
-Shot RunWindowed(const TempDir& data, const std::string& script) {
+Shot RunWindowed(const TempFolder& data, const std::string& script) {
     data.Write("script.txt", script);
     const auto png = data.Path() / "shot.png";
     // The GL driver keeps some memory until the process ends; the leak checker is off for this child only.
@@ -51,7 +51,7 @@ int CountNear(const Engine::Render::Image& image, int r, int g, int b, int toler
 }  // namespace
 
 TEST(Screens, TheMenuShowsItsTitleAndTheThreeModeButtons) {
-    TempDir data;
+    TempFolder data;
     const Shot shot = RunWindowed(data, "until panel MenuPanel 5\nframes 2\n");
     ASSERT_TRUE(shot.ok) << "the game did not run or save a screenshot";
     EXPECT_EQ(shot.image.width, 1280);
@@ -64,7 +64,7 @@ TEST(Screens, TheMenuShowsItsTitleAndTheThreeModeButtons) {
 }
 
 TEST(Screens, ClickingAModeAndAMapReachesTheLitBattleWithItsPanel) {
-    TempDir data;
+    TempFolder data;
     const Shot shot =
         RunWindowed(data,
                     "until panel MenuPanel 5\nclick MenuPanel/HumansButton\nclick LevelsPanel/ArenaButton\n"

@@ -92,7 +92,7 @@ TEST_F(ScriptRunTest, AFailingStepStopsTheRunAndNamesItsLine) {
 }
 
 TEST(GameProgram, HeadlessMenuFlowScriptPassesAndABrokenExpectationFails) {
-    TempDir data;
+    TempFolder data;
     auto run = [&](const std::string& script) {
         const std::string cmd = std::string(GAME_BINARY) + " --headless --fixed-clock --data-dir " +
                                 data.Path().string() + " --script " + script + " > " +
@@ -108,7 +108,7 @@ TEST(GameProgram, HeadlessMenuFlowScriptPassesAndABrokenExpectationFails) {
 }
 
 TEST(GameProgram, AQuitSignalEndsAScriptedRunAtOnceWithItsOwnExitCode) {
-    TempDir data;
+    TempFolder data;
     data.Write("long.txt", "until panel MenuPanel 5\nwait 600\n");
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -157,7 +157,7 @@ TEST(GameProgram, AQuitSignalEndsAScriptedRunAtOnceWithItsOwnExitCode) {
 }
 
 TEST(GameProgram, AnUnboundedWaitIsABrokenScript) {
-    TempDir data;
+    TempFolder data;
     data.Write("forever.txt", "frames 1e10\n");
     const std::string cmd = std::string(GAME_BINARY) + " --headless --fixed-clock --data-dir " +
                             data.Path().string() + " --script " + (data.Path() / "forever.txt").string() +

@@ -19,7 +19,7 @@ using namespace GameTest;
 
 namespace {
 
-Game::BootOptions Options(const TempDir& data) {
+Game::BootOptions Options(const TempFolder& data) {
     return {
         .assets = GAME_SOURCE_ASSETS, .dataDir = data.Path(), .fixedClock = true, .openFirstScene = false};
 }
@@ -32,8 +32,8 @@ std::string ReadText(const std::filesystem::path& file) {
 }  // namespace
 
 TEST(SingleCopy, ASecondBootOnTheSameFolderIsRefusedUntilTheFirstEnds) {
-    TempDir data;
-    TempDir other;
+    TempFolder data;
+    TempFolder other;
     {
         Game::Booted first = Game::Boot(Options(data));
         ASSERT_TRUE(first.ok);
@@ -54,7 +54,7 @@ TEST(SingleCopy, ASecondBootOnTheSameFolderIsRefusedUntilTheFirstEnds) {
 }
 
 TEST(SingleCopy, TheProgramRefusesASecondCopyAndStartsAfterTheFirstIsKilled) {
-    TempDir data;
+    TempFolder data;
     const std::string dataDir = data.Path().string();
     const pid_t first = ::fork();
     ASSERT_GE(first, 0);

@@ -10,7 +10,7 @@
 using namespace GameTest;
 
 TEST(SoundLibraryOutput, AWindowedStartPrintsAtMostOneClearSoundWarningAndNothingFromTheLibraries) {
-    TempDir data;
+    TempFolder data;
     // The GL driver keeps some memory until the process ends; the leak checker is off for this child only.
     const std::string command =
         "env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen "

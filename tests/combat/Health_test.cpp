@@ -1,6 +1,7 @@
 // Health and damage: event order, single deaths, healing, ratios, revival, damage handlers.
 #include "GameFixture.h"
 #include "combat/HealthController.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <string>
 #include <vector>
@@ -17,38 +18,38 @@ protected:
         health = s->Find("Body")->GetBehaviour<HealthController>();
         handler = s->Find("Body")->GetBehaviour<DamageHandler>();
         health->HealthChangedEvent.Subscribe([this](float hp, float max) {
-            events.push_back("changed " + std::to_string(static_cast<int>(hp)) + "/" +
-                             std::to_string(static_cast<int>(max)));
+            events.Record("changed " + std::to_string(static_cast<int>(hp)) + "/" +
+                          std::to_string(static_cast<int>(max)));
         });
-        health->DeathEvent.Subscribe([this] { events.push_back("death"); });
-        health->ResetEvent.Subscribe([this] { events.push_back("reset"); });
+        health->DeathEvent.Subscribe([this] { events.Record("death"); });
+        health->ResetEvent.Subscribe([this] { events.Record("reset"); });
         _world->Frame();  // self-initialisation at start
-        events.clear();
+        events.Clear();
     }
     HealthController* health = nullptr;
     DamageHandler* handler = nullptr;
-    std::vector<std::string> events;
+    Engine::Testing::CallRecorder events;
 };
 
 TEST_F(HealthTest, DamagePastZeroReportsTheNegativeHpThenDiesOnce) {
     health->Init(10);
-    events.clear();
+    events.Clear();
     handler->TakeDamage(25);
-    EXPECT_EQ(events, (std::vector<std::string>{"changed -15/10", "death"}));
+    EXPECT_TRUE(events.Were({"changed -15/10", "death"}));
     EXPECT_TRUE(health->IsDeath);
     EXPECT_FALSE(handler->IsActive());
     handler->TakeDamage(5);
     health->TakeDamage(0);
-    EXPECT_EQ(events.size(), 2u) << "a dead body and zero damage raise nothing";
+    EXPECT_EQ(events.Calls().size(), 2u) << "a dead body and zero damage raise nothing";
 }
 
 TEST_F(HealthTest, ZeroDamageRaisesNothingAndHealCapsAtMax) {
     health->TakeDamage(0);
     health->TakeDamage(-3);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(events.Empty());
     health->TakeDamage(20);
     health->Heal(50);
-    EXPECT_EQ(events, (std::vector<std::string>{"changed 80/100", "changed 100/100"}));
+    EXPECT_TRUE(events.Were({"changed 80/100", "changed 100/100"}));
 }
 
 TEST_F(HealthTest, SetMaxHpKeepsTheRatioAndKillOnTheDeadDoesNotDieTwice) {
@@ -56,17 +57,17 @@ TEST_F(HealthTest, SetMaxHpKeepsTheRatioAndKillOnTheDeadDoesNotDieTwice) {
     health->SetMaxHp(200);
     EXPECT_FLOAT_EQ(health->Hp, 100);
     EXPECT_FLOAT_EQ(health->MaxHp, 200);
-    events.clear();
+    events.Clear();
     health->Kill();
     health->Kill();
-    EXPECT_EQ(events, (std::vector<std::string>{"changed 0/200", "death", "changed 0/200"}));
+    EXPECT_TRUE(events.Were({"changed 0/200", "death", "changed 0/200"}));
 }
 
 TEST_F(HealthTest, ResetRaisesResetBeforeTheChangeAndRevives) {
     health->Kill();
-    events.clear();
+    events.Clear();
     health->Reset();
-    EXPECT_EQ(events, (std::vector<std::string>{"reset", "changed 100/100"}));
+    EXPECT_TRUE(events.Were({"reset", "changed 100/100"}));
     EXPECT_FALSE(health->IsDeath);
 }
 
@@ -75,7 +76,7 @@ TEST_F(HealthTest, AListenerThatKillsOnTheChangeLeavesOneDeath) {
         if (hp < 50) health->OnDeath();
     });
     health->TakeDamage(60);
-    EXPECT_EQ(events, (std::vector<std::string>{"changed 40/100", "death"}));
+    EXPECT_TRUE(events.Were({"changed 40/100", "death"}));
 }
 
 TEST_F(HealthTest, SetMaxHpWithoutAMaximumStartsFullInsteadOfNaN) {

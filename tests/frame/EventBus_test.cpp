@@ -1,6 +1,7 @@
 // The event bus: delivery order, snapshot rules, ids as identity, payloads.
 #include "GameFixture.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/CallRecorder.h"
 #include "frame/events/EventInfo.h"
 
 #include <string>
@@ -11,7 +12,7 @@ using namespace MyEventSystem;
 
 namespace {
 
-std::vector<std::string> gLog;
+Engine::Testing::CallRecorder gLog;
 
 class Probe : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(Probe, Engine::Behaviour)
@@ -19,11 +20,11 @@ public:
     std::string name;
     void Hear(std::any payload) {
         const auto* text = std::any_cast<std::string>(&payload);
-        gLog.push_back(name + (payload.has_value() ? (text ? ":" + *text : ":?") : ":null"));
+        gLog.Record(name + (payload.has_value() ? (text ? ":" + *text : ":?") : ":null"));
     }
-    void Second(std::any) { gLog.push_back(name + ":second"); }
+    void Second(std::any) { gLog.Record(name + ":second"); }
     void DisableMyReceiver(std::any) {
-        gLog.push_back(name + ":disabling");
+        gLog.Record(name + ":disabling");
         GetBehaviour<EventReceiver>()->SetEnabled(false);
     }
 };
@@ -41,7 +42,7 @@ class EventBusTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        gLog.clear();
+        gLog.Clear();
         _assets.Write("ev/a.asset.json", R"({"type": "MyEventSystem::EventInfo", "_id": "Boom"})");
         _assets.Write("ev/a2.asset.json", R"({"type": "MyEventSystem::EventInfo", "_id": "Boom"})");
         _assets.Write("ev/b.asset.json", R"({"type": "MyEventSystem::EventInfo", "_id": "Other"})");
@@ -65,18 +66,18 @@ TEST_F(EventBusTest, ReceiversHearInEnableOrderAndEqualIdsAreOneEvent) {
                            Receiver("B", "ev/a2.asset.json", Hear("B")) + "," +
                            Receiver("C", "ev/a.asset.json", Hear("C")) + "]}");
     EventManager::SendEvent(Event("ev/a2.asset.json"), std::string("x"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A:x", "B:x", "C:x"}));
+    EXPECT_TRUE(gLog.Were({"A:x", "B:x", "C:x"}));
 
-    gLog.clear();
+    gLog.Clear();
     auto* b = s->Find("B")->GetBehaviour<EventReceiver>();
     b->SetEnabled(false);
     b->SetEnabled(true);  // re-enabled: now last
     EventManager::SendEvent(Event("ev/a.asset.json"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A:null", "C:null", "B:null"}));
+    EXPECT_TRUE(gLog.Were({"A:null", "C:null", "B:null"}));
 
-    gLog.clear();
+    gLog.Clear();
     EventManager::SendEvent(Event("ev/b.asset.json"), std::string("y"));
-    EXPECT_TRUE(gLog.empty()) << "no receiver listens to Other";
+    EXPECT_TRUE(gLog.Empty()) << "no receiver listens to Other";
 }
 
 TEST_F(EventBusTest, TwoEntriesForOneEventRunInArrayOrderAndUnsetEventNeverMatches) {
@@ -86,7 +87,7 @@ TEST_F(EventBusTest, TwoEntriesForOneEventRunInArrayOrderAndUnsetEventNeverMatch
           {"_action": [{"target": "A", "method": "Second"}]},
           {"_eventInfo": "ev/a.asset.json", "_action": [{"target": "A", "method": "Second"}]}]}]}]})");
     EventManager::SendEvent(Event("ev/a.asset.json"), std::string("p"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A:p", "A:second"}));
+    EXPECT_TRUE(gLog.Were({"A:p", "A:second"}));
 }
 
 TEST_F(EventBusTest, AReceiverDisabledDuringDeliveryDoesNotStopTheOthers) {
@@ -95,10 +96,10 @@ TEST_F(EventBusTest, AReceiverDisabledDuringDeliveryDoesNotStopTheOthers) {
                   Receiver("A", "ev/a.asset.json", R"([{"target": "A", "method": "DisableMyReceiver"}])") +
                   "," + Receiver("B", "ev/a.asset.json", Hear("B")) + "]}");
     EventManager::SendEvent(Event("ev/a.asset.json"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A:disabling", "B:null"}));
-    gLog.clear();
+    EXPECT_TRUE(gLog.Were({"A:disabling", "B:null"}));
+    gLog.Clear();
     EventManager::SendEvent(Event("ev/a.asset.json"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"B:null"}));
+    EXPECT_TRUE(gLog.Were({"B:null"}));
 }
 
 TEST_F(EventBusTest, SenderForwardsItsEventAndAnUnloadedReceiverHearsNothing) {
@@ -107,11 +108,11 @@ TEST_F(EventBusTest, SenderForwardsItsEventAndAnUnloadedReceiverHearsNothing) {
                            R"(, {"name": "Sender", "behaviours": [{"type": "MyEventSystem::EventSender",
                                                "_eventInfo": "ev/a.asset.json"}]}]})");
     s->Find("Sender")->GetBehaviour<EventSender>()->Send(std::string("hi"));
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A:hi"}));
+    EXPECT_TRUE(gLog.Were({"A:hi"}));
     _world->UnloadSceneAsync(s);
     _world->Frame();
-    gLog.clear();
+    gLog.Clear();
     EventManager::SendEvent(Event("ev/a.asset.json"));
-    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(gLog.Empty());
     EXPECT_FALSE(EventManager::GlobalSendEvent.HasSubscribers());
 }

@@ -3,18 +3,19 @@
 #include "GameFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/CallRecorder.h"
 #include "frame/SimpleActivator.h"
 
 using namespace GameTest;
 
 namespace {
 
-// Counts how often its object was enabled.
+// Notes every time its object is enabled.
 class Observed : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(Observed, Engine::Behaviour)
 public:
-    static inline int enables = 0;
-    void OnEnable() override { ++enables; }
+    static inline Engine::Testing::CallRecorder calls;
+    void OnEnable() override { calls.Record(GetGameObject().Name() + ".enable"); }
 };
 
 }  // namespace
@@ -25,7 +26,7 @@ class PoolsTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        Observed::enables = 0;
+        Observed::calls.Clear();
         _assets.Write("t/monster.template.json", R"({"root": {"name": "Monster",
             "behaviours": [{"type": "PoolEntry"}, {"type": "Observed"}]}})");
         _assets.Write("t/blink.template.json", R"({"root": {"name": "Blink",
@@ -51,7 +52,7 @@ TEST_F(PoolsTest, ReturnedObjectsBeyondTheLimitAreDestroyedAndEmptyStoreCreates)
         t = PoolManager::SpawnObject(PoolType::Nextbot);
         ASSERT_NE(t, nullptr);
     }
-    EXPECT_EQ(Observed::enables, 3);
+    EXPECT_TRUE(Observed::calls.Were({"Monster.enable", "Monster.enable", "Monster.enable"}));
     Engine::Ref<Engine::Behaviour> third(dynamic_cast<Engine::Behaviour*>(taken[2]));
     for (auto* t : taken)
         static_cast<PoolEntry*>(t)->Kill();

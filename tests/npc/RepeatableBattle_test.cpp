@@ -50,7 +50,7 @@ void Hash(Played& run) {
 
 Played PlayArena(uint32_t seed, int frames) {
     Played run;
-    TempDir data;
+    TempFolder data;
     Engine::Assets::ClearCache();
     Game::Booted booted =
         Game::Boot({.assets = GAME_SOURCE_ASSETS, .dataDir = data.Path(), .fixedClock = true, .seed = seed});

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ using namespace GameTest;
 
 namespace {
 
-std::vector<std::string> gLog;
+Engine::Testing::CallRecorder gLog;
 
 class Walk : public StateBase {
     ENGINE_BEHAVIOUR(Walk, StateBase)
@@ -20,13 +21,13 @@ public:
     int data = 0;
     void OnStart(StateController* c) override {
         StateBase::OnStart(c);
-        gLog.push_back("walk start");
+        gLog.Record("walk start");
     }
     void OnEnd() override {
         StateBase::OnEnd();
-        gLog.push_back("walk end");
+        gLog.Record("walk end");
     }
-    void OnFrame() override { gLog.push_back("walk tick@" + std::to_string(Engine::Time::FrameCount())); }
+    void OnFrame() override { gLog.Record("walk tick@" + std::to_string(Engine::Time::FrameCount())); }
 };
 
 class FastWalk : public Walk {
@@ -39,12 +40,12 @@ public:
     // Lasts no time: switches on inside its own entry, as an attack that ends at once.
     void OnStart(StateController* c) override {
         StateBase::OnStart(c);
-        gLog.push_back("hit start");
+        gLog.Record("hit start");
         SwitchState<Walk>();
     }
     void OnEnd() override {
         StateBase::OnEnd();
-        gLog.push_back("hit end");
+        gLog.Record("hit end");
     }
 };
 
@@ -58,7 +59,7 @@ class StateControllerTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        gLog.clear();
+        gLog.Clear();
         controller = Engine::GameObject::Create("Monster")->AddBehaviour<StateController>();
         _world->Frame();
     }
@@ -68,11 +69,10 @@ protected:
 
 TEST_F(StateControllerTest, SwitchEndsTheOldStartsTheNewAndTicksFromTheNextFrame) {
     controller->SwitchState<Walk>();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"walk start"}));
+    EXPECT_TRUE(gLog.Were({"walk start"}));
     _world->Frame();  // frame 2: its first tick
     controller->SwitchState<Hit>();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"walk start", "walk tick@2", "walk end", "hit start", "hit end",
-                                              "walk start"}));
+    EXPECT_TRUE(gLog.Were({"walk start", "walk tick@2", "walk end", "hit start", "hit end", "walk start"}));
     EXPECT_NE(dynamic_cast<Walk*>(controller->State()), nullptr);
     _world->Frame();
     EXPECT_EQ(StateCount(), 1u) << "left states are destroyed at the end of the frame";
@@ -82,31 +82,31 @@ TEST_F(StateControllerTest, SwitchingToTheRunningTypeOrABaseOfItDoesNothing) {
     controller->SwitchState<FastWalk>();
     auto* running = static_cast<Walk*>(controller->State());
     running->data = 7;
-    gLog.clear();
+    gLog.Clear();
     controller->SwitchState<FastWalk>();
     controller->SwitchState<Walk>();  // a FastWalk is a Walk
-    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(gLog.Empty());
     EXPECT_EQ(controller->State(), running);
     EXPECT_EQ(running->data, 7);
 }
 
 TEST_F(StateControllerTest, ForceRemoveSkipsOnEndAndLeavesNoState) {
     controller->SwitchState<Walk>();
-    gLog.clear();
+    gLog.Clear();
     controller->ForceRemoveCurrentState();
     EXPECT_EQ(controller->State(), nullptr);
     _world->Frame();
-    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(gLog.Empty());
     EXPECT_EQ(StateCount(), 0u);
 }
 
 TEST_F(StateControllerTest, SubStatesAreAddedOnceFoundByTypeAndDeleted) {
     controller->AddSubState<Walk>();
     controller->AddSubState<Walk>();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"walk start"}));
+    EXPECT_TRUE(gLog.Were({"walk start"}));
     ASSERT_NE(controller->GetSubState<Walk>(), nullptr);
     EXPECT_EQ(controller->GetSubState<Hit>(), nullptr);
     controller->DeleteSubState<Walk>();
     EXPECT_EQ(controller->GetSubState<Walk>(), nullptr);
-    EXPECT_EQ(gLog.back(), "walk end");
+    EXPECT_EQ(gLog.Calls().back(), "walk end");
 }

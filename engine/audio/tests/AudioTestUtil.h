@@ -1,19 +1,17 @@
 #pragma once
 // Sound generation and measurement shared by the audio tests.
 #include "engine/audio/Clip.h"
+#include "engine/testing/TempFolder.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace Engine::Audio::Test {
+
+using Engine::Testing::TempFolder;
 
 inline std::vector<float> Sine(float frequency, float seconds, int sampleRate, float amplitude = 0.5f) {
     std::vector<float> s(static_cast<size_t>(std::lround(seconds * static_cast<float>(sampleRate))));
@@ -59,35 +57,5 @@ inline float Frequency(std::span<const float> samples, int sampleRate) {
     return static_cast<float>(crossings - 1) * static_cast<float>(sampleRate) /
            static_cast<float>(last - first);
 }
-
-/// A fresh folder under the system temp dir, removed again with the object.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name)
-        : _path(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(NextId()))) {
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    static int NextId() {
-        static std::atomic<int> next{0};
-        return next++;
-    }
-    std::filesystem::path _path;
-};
 
 }  // namespace Engine::Audio::Test

@@ -138,7 +138,7 @@ class ClipFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ClipFile, DecodesLayoutLengthAndTone) {
     const FileCase& c = GetParam();
-    TempDir dir("clip-file");
+    TempFolder dir("clip-file");
     const auto path = dir.Path() / (std::string("tone.") + c.extension);
     const float seconds = 0.75f;
     const auto left = Sine(440, seconds, c.rate, 0.5f);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ClipDecode, FromMemoryMatchesFile) {
-    TempDir dir("clip-memory");
+    TempFolder dir("clip-memory");
     const auto path = dir.Path() / "tone.wav";
     ASSERT_TRUE(WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, Sine(440, 0.2f, 48000)));
     std::ifstream in(path, std::ios::binary);
@@ -189,7 +189,7 @@ TEST(ClipDecode, FromMemoryMatchesFile) {
 }
 
 TEST(ClipLoad, BadFilesLogOneErrorNamingTheFileAndGiveSilence) {
-    TempDir dir("clip-bad");
+    TempFolder dir("clip-bad");
     const auto garbage = dir.Path() / "garbage.wav";
     {
         std::ofstream out(garbage, std::ios::binary);
@@ -213,7 +213,7 @@ TEST(ClipLoad, BadFilesLogOneErrorNamingTheFileAndGiveSilence) {
 }
 
 TEST(ClipLoad, TruncatedFileKeepsWhatIsThere) {
-    TempDir dir("clip-truncated");
+    TempFolder dir("clip-truncated");
     const auto path = dir.Path() / "cut.wav";
     ASSERT_TRUE(WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, Sine(440, 1.0f, 48000)));
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);

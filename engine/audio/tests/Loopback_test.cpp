@@ -388,7 +388,7 @@ TEST_F(Loopback, SourceWithoutClipDoesNothing) {
 }
 
 TEST_F(Loopback, BrokenFilePlaysSilence) {
-    TempDir dir("loopback-broken");
+    TempFolder dir("loopback-broken");
     const auto path = dir.Path() / "scream.ogg";
     {
         std::ofstream out(path, std::ios::binary);

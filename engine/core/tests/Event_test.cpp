@@ -1,6 +1,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/World.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ namespace {
 struct Listener : Behaviour {
     ENGINE_BEHAVIOUR(Listener, Behaviour)
 public:
-    std::vector<std::string>* log = nullptr;
+    Engine::Testing::CallRecorder* log = nullptr;
     std::string name;
-    void Handle(int value) { log->push_back(name + std::to_string(value)); }
+    void Handle(int value) { log->Record(name + std::to_string(value)); }
 };
 
 }  // namespace
@@ -25,7 +26,7 @@ ENGINE_REGISTER(Listener) {}
 
 TEST(Event, RaisesInSubscriptionOrderAndUnsubscribeRemovesThatPair) {
     World world({.fixedClock = true});
-    std::vector<std::string> log;
+    Engine::Testing::CallRecorder log;
     Event<int> e;
     auto* a = GameObject::Create("A")->AddBehaviour<Listener>();
     auto* b = GameObject::Create("B")->AddBehaviour<Listener>();
@@ -38,24 +39,24 @@ TEST(Event, RaisesInSubscriptionOrderAndUnsubscribeRemovesThatPair) {
     e.Raise(1);
     e.Unsubscribe<&Listener::Handle>(a);  // removes the first pair only
     e.Raise(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1", "b2", "a2"}));
+    EXPECT_TRUE(log.Were({"a1", "b1", "a1", "b2", "a2"}));
 }
 
 TEST(Event, RaiseUsesTheListAsItWasWhenItBegan) {
     Event<> e;
-    std::vector<std::string> log;
+    Engine::Testing::CallRecorder log;
     SubscriptionId second = 0;
     e.Subscribe([&] {
-        log.push_back("first");
-        e.Unsubscribe(second);                        // removed during the raise: still called this time
-        e.Subscribe([&] { log.push_back("late"); });  // added during the raise: not called this time
+        log.Record("first");
+        e.Unsubscribe(second);                     // removed during the raise: still called this time
+        e.Subscribe([&] { log.Record("late"); });  // added during the raise: not called this time
     });
-    second = e.Subscribe([&] { log.push_back("second"); });
+    second = e.Subscribe([&] { log.Record("second"); });
     e.Raise();
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
-    log.clear();
+    EXPECT_TRUE(log.Were({"first", "second"}));
+    log.Clear();
     e.Raise();
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "late"}));
+    EXPECT_TRUE(log.Were({"first", "late"}));
 }
 
 TEST(Event, NestedRaiseCompletesFirst) {
@@ -71,7 +72,7 @@ TEST(Event, NestedRaiseCompletesFirst) {
 }
 
 TEST(Event, DestroyedSubscriberIsNeverCalled) {
-    std::vector<std::string> log;
+    Engine::Testing::CallRecorder log;
     Event<int> staticLike;  // outlives the world, like a static event
     {
         World world({.fixedClock = true});
@@ -80,12 +81,12 @@ TEST(Event, DestroyedSubscriberIsNeverCalled) {
         l->log = &log;
         l->name = "x";
         staticLike.Subscribe<&Listener::Handle>(l);
-        staticLike.Subscribe(l, [&](int) { log.push_back("owned lambda"); });
+        staticLike.Subscribe(l, [&](int) { log.Record("owned lambda"); });
         Destroy(obj);
         world.Frame();
         EXPECT_EQ(staticLike.Count(), 0u);
     }
     staticLike.Raise(5);  // would touch freed memory under the sanitizer if it called
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.Empty());
     EXPECT_FALSE(staticLike.HasSubscribers());
 }

@@ -1,6 +1,8 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/testing/CallRecorder.h"
+#include "engine/testing/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +13,22 @@ using namespace Engine;
 
 namespace {
 
-std::vector<std::string> gCalls;
+Testing::CallRecorder gCalls;
 
 class Recorder : public Behaviour {
     ENGINE_BEHAVIOUR(Recorder, Behaviour)
 public:
     std::string label = "r";
     int frames = 0;
-    void OnCreate() override { gCalls.push_back(label + ".create"); }
-    void OnEnable() override { gCalls.push_back(label + ".enable"); }
-    void OnStart() override { gCalls.push_back(label + ".start@" + std::to_string(Time::FrameCount())); }
+    void OnCreate() override { gCalls.Record(label + ".create"); }
+    void OnEnable() override { gCalls.Record(label + ".enable"); }
+    void OnStart() override { gCalls.Record(label + ".start@" + std::to_string(Time::FrameCount())); }
     void OnFrame() override {
         ++frames;
-        gCalls.push_back(label + ".frame@" + std::to_string(Time::FrameCount()));
+        gCalls.Record(label + ".frame@" + std::to_string(Time::FrameCount()));
     }
-    void OnDisable() override { gCalls.push_back(label + ".disable"); }
-    void OnDestroy() override { gCalls.push_back(label + ".destroy"); }
+    void OnDisable() override { gCalls.Record(label + ".disable"); }
+    void OnDestroy() override { gCalls.Record(label + ".destroy"); }
 };
 
 // Creates another object from inside its tick, once.
@@ -54,30 +56,30 @@ ENGINE_REGISTER(Recorder) {
 ENGINE_REGISTER(Spawner) {}
 ENGINE_REGISTER(NoTicks) {}
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public Testing::WorldFixture {
 protected:
-    void SetUp() override { gCalls.clear(); }
-    World world{WorldOptions{.fixedClock = true}};
+    void SetUp() override {
+        WorldFixture::SetUp();
+        gCalls.Clear();
+    }
 };
 
 TEST_F(LifecycleTest, CreateEnableNowStartNextFrameThenTicks) {
-    world.Frame();  // frame 1
+    _world->Frame();  // frame 1
     auto* r = GameObject::Create("A")->AddBehaviour<Recorder>();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable"}));
-    world.Frame();  // frame 2: start, then the first tick
-    world.Frame();
-    EXPECT_EQ(gCalls,
-              (std::vector<std::string>{"r.create", "r.enable", "r.start@2", "r.frame@2", "r.frame@3"}));
+    EXPECT_TRUE(gCalls.Were({"r.create", "r.enable"}));
+    _world->Frame();  // frame 2: start, then the first tick
+    _world->Frame();
+    EXPECT_TRUE(gCalls.Were({"r.create", "r.enable", "r.start@2", "r.frame@2", "r.frame@3"}));
     EXPECT_EQ(r->frames, 2);
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsAndTicksFromTheNextFrame) {
     GameObject::Create("S")->AddBehaviour<Spawner>();
-    world.Frame();  // 1: spawner ticks, creates "spawned"
-    world.Frame();  // 2
+    _world->Frame();  // 1: spawner ticks, creates "spawned"
+    _world->Frame();  // 2
     // Creation callbacks ran inside AddBehaviour, before the label was set.
-    EXPECT_EQ(gCalls,
-              (std::vector<std::string>{"r.create", "r.enable", "spawned.start@2", "spawned.frame@2"}));
+    EXPECT_TRUE(gCalls.Were({"r.create", "r.enable", "spawned.start@2", "spawned.frame@2"}));
 }
 
 TEST_F(LifecycleTest, DeactivationRunsSubtreeCallbacksSynchronouslyAndStopsTicks) {
@@ -87,27 +89,27 @@ TEST_F(LifecycleTest, DeactivationRunsSubtreeCallbacksSynchronouslyAndStopsTicks
     a->label = "p";
     auto* b = child->AddBehaviour<Recorder>();
     b->label = "c";
-    world.Frame();
-    gCalls.clear();
+    _world->Frame();
+    gCalls.Clear();
     parent->SetActive(false);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"p.disable", "c.disable"}));
+    EXPECT_TRUE(gCalls.Were({"p.disable", "c.disable"}));
     EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_TRUE(child->ActiveSelf());
-    gCalls.clear();
-    world.Frame();
-    EXPECT_TRUE(gCalls.empty());
+    gCalls.Clear();
+    _world->Frame();
+    EXPECT_TRUE(gCalls.Empty());
     parent->SetActive(true);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"p.enable", "c.enable"}));
+    EXPECT_TRUE(gCalls.Were({"p.enable", "c.enable"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedInactiveIsCreatedOnFirstActivation) {
     auto* o = GameObject::Create("Hidden");
     o->SetActive(false);
     auto* r = o->AddBehaviour<Recorder>();
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gCalls.Empty());
     EXPECT_TRUE(o->GetBehaviour<Recorder>() == r);  // findable and callable while inactive
     o->SetActive(true);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable"}));
+    EXPECT_TRUE(gCalls.Were({"r.create", "r.enable"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourIsCreatedButNotEnabledOrStarted) {
@@ -116,11 +118,11 @@ TEST_F(LifecycleTest, DisabledBehaviourIsCreatedButNotEnabledOrStarted) {
     auto* r = o->AddBehaviour<Recorder>();
     r->SetEnabled(false);
     o->SetActive(true);
-    world.RunFrames(2);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create"}));
+    _world->RunFrames(2);
+    EXPECT_TRUE(gCalls.Were({"r.create"}));
     r->SetEnabled(true);
-    world.Frame();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.create", "r.enable", "r.start@3", "r.frame@3"}));
+    _world->Frame();
+    EXPECT_TRUE(gCalls.Were({"r.create", "r.enable", "r.start@3", "r.frame@3"}));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
@@ -128,14 +130,14 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     auto* r = o->AddBehaviour<Recorder>();
     Ref<GameObject> ref(o);
     Ref<Recorder> rref(r);
-    world.Frame();
+    _world->Frame();
     Destroy(o);
     EXPECT_TRUE(ref) << "still present until the end of the frame";
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(ref);
     EXPECT_FALSE(rref);
-    EXPECT_EQ(gCalls.back(), "r.destroy");
-    EXPECT_EQ(gCalls[gCalls.size() - 2], "r.disable");
+    EXPECT_EQ(gCalls.Calls().back(), "r.destroy");
+    EXPECT_EQ(gCalls.Calls()[gCalls.Calls().size() - 2], "r.disable");
 }
 
 TEST_F(LifecycleTest, AChildMovedOutOfADestroyedObjectBeforeTheEndOfTheFrameLivesOnAndTicksAgain) {
@@ -143,13 +145,13 @@ TEST_F(LifecycleTest, AChildMovedOutOfADestroyedObjectBeforeTheEndOfTheFrameLive
     auto* child = GameObject::Create("C", parent);
     auto* r = child->AddBehaviour<Recorder>();
     Ref<Recorder> ref(r);
-    world.Frame();
+    _world->Frame();
     Destroy(parent);
     child->SetParent(nullptr);
-    world.Frame();  // the parent goes; the child stays
+    _world->Frame();  // the parent goes; the child stays
     ASSERT_TRUE(ref);
     const int frames = r->frames;
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(r->frames, frames + 2);
 }
 
@@ -157,22 +159,22 @@ TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
     auto* o = GameObject::Create("Later");
     Ref<GameObject> ref(o);
     Destroy(o, 0.5f);
-    world.RunFrames(20);  // 1/3 s
+    _world->RunFrames(20);  // 1/3 s
     EXPECT_TRUE(ref);
     Time::SetTimeScale(0);
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_TRUE(ref) << "paused time does not count";
     Time::SetTimeScale(1);
-    world.RunFrames(15);
+    _world->RunFrames(15);
     EXPECT_FALSE(ref);
 }
 
 TEST_F(LifecycleTest, DestroyingABehaviourKeepsItsObject) {
     auto* o = GameObject::Create("O");
     auto* r = o->AddBehaviour<Recorder>();
-    world.Frame();
+    _world->Frame();
     Destroy(r);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(o->BehaviourCount(), 0u);
     EXPECT_TRUE(o->IsAlive());
 }
@@ -181,16 +183,16 @@ TEST_F(LifecycleTest, BehaviourWithoutTicksIsDroppedFromTheTickList) {
     auto* o = GameObject::Create("O");
     o->AddBehaviour<NoTicks>();
     auto* r = o->AddBehaviour<Recorder>();
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(r->frames, 3);
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroFreezesScaledTimeButNotFrames) {
     auto* r = GameObject::Create("O")->AddBehaviour<Recorder>();
-    world.Frame();
+    _world->Frame();
     Time::SetTimeScale(0);
     const double before = Time::GameTime();
-    world.RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(Time::GameTime(), before);
     EXPECT_EQ(Time::DeltaTime(), 0.0f);
     EXPECT_GT(Time::UnscaledDeltaTime(), 0.0f);
@@ -208,7 +210,7 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrderAndActivity) {
     EXPECT_EQ(root->GetBehaviourInChildren<Recorder>(true), ra);
     EXPECT_EQ(root->GetBehavioursInChildren<Recorder>(true), (std::vector<Recorder*>{ra, rb}));
     EXPECT_EQ(b->GetBehaviourInParent<Behaviour>(), rb);
-    EXPECT_EQ(world.FindFirst<Recorder>(), rb);
+    EXPECT_EQ(_world->FindFirst<Recorder>(), rb);
     EXPECT_EQ(root->Find("B"), b);
 }
 
@@ -228,14 +230,14 @@ ENGINE_REGISTER(Killer) {}
 TEST_F(LifecycleTest, ABehaviourDestroyedDuringAFrameGetsNoFurtherTicks) {
     auto* killer = GameObject::Create("K")->AddBehaviour<Killer>();
     auto* victim = GameObject::Create("V")->AddBehaviour<Recorder>();
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(victim->frames, 1);
     killer->victim = victim;
     Ref<Recorder> ref(victim);
-    world.Frame();  // the killer ticks first and destroys the victim before its tick
+    _world->Frame();  // the killer ticks first and destroys the victim before its tick
     EXPECT_FALSE(ref);
-    EXPECT_EQ(gCalls.back(), "r.destroy");
-    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "r.frame@2"), 0);
+    EXPECT_EQ(gCalls.Calls().back(), "r.destroy");
+    EXPECT_EQ(gCalls.Count("r.frame@2"), 0);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 struct Host : Behaviour {
     ENGINE_BEHAVIOUR(Host, Behaviour)
 public:
-    std::vector<std::string> log;
+    Engine::Testing::CallRecorder log;
     int destroyedLocals = 0;
 
     struct Guard {
@@ -23,11 +24,11 @@ public:
     };
 
     Routine Steps() {
-        log.push_back("a@" + std::to_string(Time::FrameCount()));
+        log.Record("a@" + std::to_string(Time::FrameCount()));
         co_await WaitForSeconds{0.5f};
-        log.push_back("b@" + std::to_string(Time::FrameCount()));
+        log.Record("b@" + std::to_string(Time::FrameCount()));
         co_await NextFrame{};
-        log.push_back("c@" + std::to_string(Time::FrameCount()));
+        log.Record("c@" + std::to_string(Time::FrameCount()));
     }
     Routine Forever() {
         Guard g{&destroyedLocals};
@@ -36,35 +37,35 @@ public:
     }
     Routine Realtime(float s) {
         co_await WaitRealtime{s};
-        log.push_back("real");
+        log.Record("real");
     }
     Routine Scaled(float s) {
         co_await WaitForSeconds{s};
-        log.push_back("scaled");
+        log.Record("scaled");
     }
     Routine Until(bool* flag) {
         co_await WaitUntil{[flag] { return *flag; }};
-        log.push_back("until@" + std::to_string(Time::FrameCount()));
+        log.Record("until@" + std::to_string(Time::FrameCount()));
     }
     Routine Outer(RoutineHandle* inner) {
         *inner = StartRoutine(Scaled(0.1f));
         co_await *inner;
-        log.push_back("outer");
+        log.Record("outer");
     }
     Routine StopsItself() {
-        log.push_back("before");
+        log.Record("before");
         StopAllRoutines();
         co_await NextFrame{};
-        log.push_back("never");
+        log.Record("never");
     }
     Routine AwaitLoad(std::shared_ptr<AsyncOperation> op) {
         co_await op;
-        log.push_back(std::string("loaded ") + (op->Succeeded() ? "ok" : "failed") + "@" +
-                      std::to_string(Time::FrameCount()));
+        log.Record(std::string("loaded ") + (op->Succeeded() ? "ok" : "failed") + "@" +
+                   std::to_string(Time::FrameCount()));
     }
     Routine EndFrame() {
         co_await EndOfFrame{};
-        log.push_back("end@" + std::to_string(Time::FrameCount()));
+        log.Record("end@" + std::to_string(Time::FrameCount()));
     }
 };
 
@@ -81,9 +82,9 @@ protected:
 TEST_F(RoutineTest, FirstSegmentRunsInsideStartThenWaitsInOrder) {
     world.Frame();  // frame 1, t = 0.1
     host->StartRoutine(host->Steps());
-    EXPECT_EQ(host->log, (std::vector<std::string>{"a@1"}));
+    EXPECT_TRUE(host->log.Were({"a@1"}));
     world.RunFrames(6);  // t reaches 0.6 at frame 6
-    EXPECT_EQ(host->log, (std::vector<std::string>{"a@1", "b@6", "c@7"}));
+    EXPECT_TRUE(host->log.Were({"a@1", "b@6", "c@7"}));
 }
 
 TEST_F(RoutineTest, PauseFreezesScaledWaitsButNotRealTimeWaits) {
@@ -92,19 +93,19 @@ TEST_F(RoutineTest, PauseFreezesScaledWaitsButNotRealTimeWaits) {
     host->StartRoutine(host->Realtime(0.25f));
     Time::SetTimeScale(0);
     world.RunFrames(5);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"real"}));
+    EXPECT_TRUE(host->log.Were({"real"}));
     Time::SetTimeScale(1);
     world.RunFrames(3);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"real", "scaled"}));
+    EXPECT_TRUE(host->log.Were({"real", "scaled"}));
 }
 
 TEST_F(RoutineTest, PredicateIsFirstCheckedOnALaterFrame) {
     world.Frame();
     bool flag = true;
     host->StartRoutine(host->Until(&flag));
-    EXPECT_TRUE(host->log.empty());
+    EXPECT_TRUE(host->log.Empty());
     world.Frame();
-    EXPECT_EQ(host->log, (std::vector<std::string>{"until@2"}));
+    EXPECT_TRUE(host->log.Were({"until@2"}));
 }
 
 TEST_F(RoutineTest, WaitsForAnotherRoutineAndForTheEndOfTheFrame) {
@@ -115,7 +116,7 @@ TEST_F(RoutineTest, WaitsForAnotherRoutineAndForTheEndOfTheFrame) {
     EXPECT_TRUE(inner.IsRunning());
     world.RunFrames(3);
     // The inner wait ends in frame 2's routine pass, before that frame ends; the outer resumes a frame later.
-    EXPECT_EQ(host->log, (std::vector<std::string>{"scaled", "end@2", "outer"}));
+    EXPECT_TRUE(host->log.Were({"scaled", "end@2", "outer"}));
 }
 
 TEST_F(RoutineTest, DeactivationAndDestructionEndRoutinesAndRunTheirDestructors) {
@@ -143,7 +144,7 @@ TEST_F(RoutineTest, StopOneAndStopFromInsideItself) {
     world.Frame();
     host->StartRoutine(host->StopsItself());
     world.RunFrames(2);
-    EXPECT_EQ(host->log, (std::vector<std::string>{"scaled", "before"}));
+    EXPECT_TRUE(host->log.Were({"scaled", "before"}));
 }
 
 TEST_F(RoutineTest, InactiveObjectCannotStartARoutine) {
@@ -157,7 +158,7 @@ TEST_F(RoutineTest, WaitsForAnAsynchronousOperation) {
     world.Frame();
     auto op = world.LoadSceneAsync("Missing", LoadSceneMode::Additive);  // not listed: fails next frame
     host->StartRoutine(host->AwaitLoad(op));
-    EXPECT_TRUE(host->log.empty());
+    EXPECT_TRUE(host->log.Empty());
     world.Frame();
-    EXPECT_EQ(host->log, (std::vector<std::string>{"loaded failed@2"}));
+    EXPECT_TRUE(host->log.Were({"loaded failed@2"}));
 }

@@ -2,11 +2,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/World.h"
+#include "engine/testing/CallRecorder.h"
+#include "engine/testing/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 using namespace Engine;
@@ -49,13 +49,13 @@ public:
     Template* spawn = nullptr;
     CallbackList<> onPoke;
     CallbackList<std::any> onPayload;
-    std::vector<std::string> calls;
+    Testing::CallRecorder calls;
 
-    void Poke() { calls.push_back("poke"); }
-    void Say(std::string s) { calls.push_back("say " + s); }
+    void Poke() { calls.Record("poke"); }
+    void Say(std::string s) { calls.Record("say " + s); }
     void Take(std::any payload) {
         const auto* s = std::any_cast<std::string>(&payload);
-        calls.push_back(s ? "take " + *s : "take other");
+        calls.Record(s ? "take " + *s : "take other");
     }
 };
 
@@ -89,36 +89,20 @@ ENGINE_REGISTER(Holder) {
     t.Method("Poke", &Holder::Poke).Method("Say", &Holder::Say).Method("Take", &Holder::Take);
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public Testing::WorldFixture {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("scene_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "scenes");
-        Assets::SetRoot(dir);
-        Assets::ClearCache();
-        world.SetSceneList({"Main", "Other", "Broken"});
-        Write("data/angry.asset.json", R"({"type": "MoodInfo", "_id": "angry", "strength": 9})");
-        Write("templates/pair.template.json", R"({"root": {"id": "a", "name": "A",
+        WorldFixture::SetUp();
+        _world->SetSceneList({"Main", "Other", "Broken"});
+        _assets.Write("data/angry.asset.json", R"({"type": "MoodInfo", "_id": "angry", "strength": 9})");
+        _assets.Write("templates/pair.template.json", R"({"root": {"id": "a", "name": "A",
             "behaviours": [{"type": "Holder", "id": "ha", "peer": "hb", "other": "b"}],
             "children": [{"id": "b", "name": "B", "behaviours": [{"type": "Holder", "id": "hb", "peer": "ha"}]}]}})");
     }
-    void TearDown() override {
-        Assets::ClearCache();
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((dir / rel).parent_path());
-        std::ofstream(dir / rel) << text;
-    }
-
-    std::filesystem::path dir;
-    World world{WorldOptions{.fixedClock = true}};
 };
 
 TEST_F(SceneTest, LoadsEveryKindOfFieldAndResolvesReferences) {
-    Write("scenes/Main.scene.json", R"({"objects": [
+    _assets.Write("scenes/Main.scene.json", R"({"objects": [
       {"id": "root", "name": "Root", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
        "behaviours": [{"type": "Holder", "id": "h", "count": 42, "speed": 2.5, "flag": true, "text": "hi",
          "mood": "Angry", "offset": [1, 0, -1], "tint": "#FF000080", "numbers": [1, 2, 3],
@@ -128,11 +112,11 @@ TEST_F(SceneTest, LoadsEveryKindOfFieldAndResolvesReferences) {
          "onPayload": [{"target": "child", "method": "Take"}]}],
        "children": [{"id": "child", "name": "Child", "active": false,
                      "behaviours": [{"type": "Holder", "id": "h2", "enabled": false}]}]}]})");
-    auto op = world.LoadSceneAsync("Main", LoadSceneMode::Additive);
+    auto op = _world->LoadSceneAsync("Main", LoadSceneMode::Additive);
     EXPECT_FALSE(op->IsDone()) << "completes in a later frame";
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(op->Succeeded());
-    Scene* scene = world.FindScene("Main");
+    Scene* scene = _world->FindScene("Main");
     ASSERT_NE(scene, nullptr);
     GameObject* root = scene->Find("Root");
     ASSERT_NE(root, nullptr);
@@ -161,12 +145,12 @@ TEST_F(SceneTest, LoadsEveryKindOfFieldAndResolvesReferences) {
 
     h->onPoke.Invoke();
     h->onPayload.Invoke(std::any(std::string("p")));
-    EXPECT_EQ(child->GetBehaviour<Holder>()->calls, (std::vector<std::string>{"poke", "take p"}));
-    EXPECT_EQ(h->calls, (std::vector<std::string>{"say x"}));
+    EXPECT_TRUE(child->GetBehaviour<Holder>()->calls.Were({"poke", "take p"}));
+    EXPECT_TRUE(h->calls.Were({"say x"}));
 
     // Defaults stay where the file says nothing.
     EXPECT_EQ(child->GetBehaviour<Holder>()->count, 7);
-    EXPECT_NE(world.DumpTree().find("\"count\":42"), std::string::npos);
+    EXPECT_NE(_world->DumpTree().find("\"count\":42"), std::string::npos);
 }
 
 TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFilePlaceAndReasonAndLeaveNothing) {
@@ -194,13 +178,13 @@ TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFilePlaceAndReasonAndLeaveNoth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        Write("scenes/Broken.scene.json", c.json);
+        _assets.Write("scenes/Broken.scene.json", c.json);
         Log::Capture capture;
-        auto op = world.LoadSceneAsync("Broken", LoadSceneMode::Additive);
-        world.Frame();
+        auto op = _world->LoadSceneAsync("Broken", LoadSceneMode::Additive);
+        _world->Frame();
         EXPECT_TRUE(op->IsDone());
         EXPECT_FALSE(op->Succeeded());
-        EXPECT_EQ(world.FindScene("Broken"), nullptr);
+        EXPECT_EQ(_world->FindScene("Broken"), nullptr);
         EXPECT_TRUE(capture.Contains(Log::Level::Error, c.fragment))
             << (capture.Lines().empty() ? "" : capture.Lines().back().text);
         EXPECT_TRUE(capture.Contains("scenes/Broken.scene.json"));
@@ -210,8 +194,8 @@ TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFilePlaceAndReasonAndLeaveNoth
 TEST_F(SceneTest, TemplateClonesKeepInternalReferencesInsideTheClone) {
     Template* t = Assets::LoadTemplate("templates/pair.template.json");
     ASSERT_NE(t, nullptr);
-    GameObject* first = world.Instantiate(*t, Vector3(5, 0, 0), Quaternion(1, 0, 0, 0));
-    GameObject* second = world.Instantiate(*t);
+    GameObject* first = _world->Instantiate(*t, Vector3(5, 0, 0), Quaternion(1, 0, 0, 0));
+    GameObject* second = _world->Instantiate(*t);
     auto* a1 = first->GetBehaviour<Holder>();
     auto* b1 = first->Child(0)->GetBehaviour<Holder>();
     EXPECT_EQ(a1->peer.Get(), b1);
@@ -219,53 +203,54 @@ TEST_F(SceneTest, TemplateClonesKeepInternalReferencesInsideTheClone) {
     EXPECT_EQ(a1->other.Get(), first->Child(0));
     EXPECT_NE(second->GetBehaviour<Holder>()->peer.Get(), b1);
     EXPECT_EQ(first->GetTransform().Position(), Vector3(5, 0, 0));
-    EXPECT_EQ(first->GetScene(), world.ActiveScene());
+    EXPECT_EQ(first->GetScene(), _world->ActiveScene());
 }
 
 TEST_F(SceneTest, UnloadDestroysWithCallbacksAndRestartMakesTheNewCopyActive) {
-    Write("scenes/Main.scene.json", R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
-    Write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
-    world.LoadSceneAsync("Main", LoadSceneMode::Additive);
-    world.Frame();
-    Scene* first = world.FindScene("Main");
-    world.SetActiveScene(first);
+    _assets.Write("scenes/Main.scene.json",
+                  R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
+    _assets.Write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
+    _world->LoadSceneAsync("Main", LoadSceneMode::Additive);
+    _world->Frame();
+    Scene* first = _world->FindScene("Main");
+    _world->SetActiveScene(first);
     Ref<Holder> old(first->Find("M")->GetBehaviour<Holder>());
 
     // Restart: unload and load of the same name, requested together.
-    world.UnloadSceneAsync(first);
-    world.LoadSceneAsync("Main", LoadSceneMode::Additive);
-    world.Frame();
+    _world->UnloadSceneAsync(first);
+    _world->LoadSceneAsync("Main", LoadSceneMode::Additive);
+    _world->Frame();
     EXPECT_FALSE(old);
-    Scene* second = world.FindScene("Main");
+    Scene* second = _world->FindScene("Main");
     ASSERT_NE(second, nullptr);
-    world.SetActiveScene(second);
-    EXPECT_EQ(world.ActiveScene(), second);
+    _world->SetActiveScene(second);
+    EXPECT_EQ(_world->ActiveScene(), second);
 
     // Replacing load keeps only what was marked to survive.
     GameObject* keeper = GameObject::Create("Keeper");
-    world.DontDestroyOnLoad(keeper);
+    _world->DontDestroyOnLoad(keeper);
     Ref<GameObject> keep(keeper);
-    world.LoadSceneAsync("Other", LoadSceneMode::Replace);
-    world.Frame();
+    _world->LoadSceneAsync("Other", LoadSceneMode::Replace);
+    _world->Frame();
     EXPECT_TRUE(keep);
-    EXPECT_EQ(world.FindScene("Main"), nullptr);
-    EXPECT_NE(world.FindScene("Other"), nullptr);
+    EXPECT_EQ(_world->FindScene("Main"), nullptr);
+    EXPECT_NE(_world->FindScene("Other"), nullptr);
 
     Log::Capture capture;
-    auto op = world.LoadSceneAsync("NotListed", LoadSceneMode::Additive);
-    world.Frame();
+    auto op = _world->LoadSceneAsync("NotListed", LoadSceneMode::Additive);
+    _world->Frame();
     EXPECT_FALSE(op->Succeeded());
     EXPECT_TRUE(capture.Contains("not in the scene list"));
 }
 
 TEST_F(SceneTest, ALoadThatFailsLeavesTheLoadedScenesAsTheyWere) {
-    Write("scenes/Main.scene.json", R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
-    Write("scenes/Broken.scene.json", R"({"objects": [{"name": "B", "behaviours": [{"type": "Nope"}]}]})");
-    world.LoadSceneAsync("Main", LoadSceneMode::Additive);
-    world.Frame();
-    Scene* main = world.FindScene("Main");
+    _assets.Write("scenes/Main.scene.json", R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
+    _assets.Write("scenes/Broken.scene.json", R"({"objects": [{"name": "B", "behaviours": [{"type": "Nope"}]}]})");
+    _world->LoadSceneAsync("Main", LoadSceneMode::Additive);
+    _world->Frame();
+    Scene* main = _world->FindScene("Main");
     ASSERT_NE(main, nullptr);
-    world.SetActiveScene(main);
+    _world->SetActiveScene(main);
     Ref<Holder> kept(main->Find("M")->GetBehaviour<Holder>());
 
     struct Case {
@@ -274,43 +259,44 @@ TEST_F(SceneTest, ALoadThatFailsLeavesTheLoadedScenesAsTheyWere) {
         const char* logged;
     };
     const Case cases[] = {
-        {"swap for a broken file", [&] { return world.SwapSceneAsync(main, "Broken"); }, "unknown behaviour"},
-        {"swap for a listed scene without a file", [&] { return world.SwapSceneAsync(main, "Other"); },
+        {"swap for a broken file", [&] { return _world->SwapSceneAsync(main, "Broken"); }, "unknown behaviour"},
+        {"swap for a listed scene without a file", [&] { return _world->SwapSceneAsync(main, "Other"); },
          "not found"},
-        {"swap for an unlisted scene", [&] { return world.SwapSceneAsync(main, "Nowhere"); },
+        {"swap for an unlisted scene", [&] { return _world->SwapSceneAsync(main, "Nowhere"); },
          "not in the scene list"},
         {"replacing load of a broken file",
-         [&] { return world.LoadSceneAsync("Broken", LoadSceneMode::Replace); }, "unknown behaviour"},
+         [&] { return _world->LoadSceneAsync("Broken", LoadSceneMode::Replace); }, "unknown behaviour"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::Capture capture;
         auto op = c.start();
-        world.Frame();
+        _world->Frame();
         EXPECT_TRUE(op->IsDone());
         EXPECT_FALSE(op->Succeeded());
         EXPECT_TRUE(capture.Contains(c.logged));
         EXPECT_TRUE(kept) << "the scene that was there is still loaded";
-        EXPECT_EQ(world.ActiveScene(), main);
-        EXPECT_EQ(world.Scenes().size(), 1u) << "nothing of the failed file stays behind";
+        EXPECT_EQ(_world->ActiveScene(), main);
+        EXPECT_EQ(_world->Scenes().size(), 1u) << "nothing of the failed file stays behind";
     }
 
     // A good file takes the old scene's place, as the active scene.
-    Write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
-    auto op = world.SwapSceneAsync(main, "Other");
-    EXPECT_EQ(world.ActiveScene(), main) << "the old scene stays until the swap runs";
-    world.Frame();
+    _assets.Write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
+    auto op = _world->SwapSceneAsync(main, "Other");
+    EXPECT_EQ(_world->ActiveScene(), main) << "the old scene stays until the swap runs";
+    _world->Frame();
     EXPECT_TRUE(op->Succeeded());
     EXPECT_FALSE(kept);
-    ASSERT_NE(world.FindScene("Other"), nullptr);
-    EXPECT_EQ(world.ActiveScene(), world.FindScene("Other"));
-    EXPECT_EQ(world.FindScene("Main"), nullptr);
+    ASSERT_NE(_world->FindScene("Other"), nullptr);
+    EXPECT_EQ(_world->ActiveScene(), _world->FindScene("Other"));
+    EXPECT_EQ(_world->FindScene("Main"), nullptr);
 }
 
 TEST_F(SceneTest, BrokenTemplatesAndDataAssetsFailCleanlyAndAreNotCached) {
-    Write("templates/bad.template.json", R"({"root": {"behaviours": [{"type": "Holder", "count": 1.5}]}})");
-    Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": "very"})");
-    Write("data/wrongtype.asset.json", R"({"type": "Holder"})");
+    _assets.Write("templates/bad.template.json",
+                  R"({"root": {"behaviours": [{"type": "Holder", "count": 1.5}]}})");
+    _assets.Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": "very"})");
+    _assets.Write("data/wrongtype.asset.json", R"({"type": "Holder"})");
     Log::Capture capture;
     std::string error;
     EXPECT_EQ(Assets::LoadTemplate("templates/bad.template.json", &error), nullptr);
@@ -323,7 +309,7 @@ TEST_F(SceneTest, BrokenTemplatesAndDataAssetsFailCleanlyAndAreNotCached) {
     EXPECT_EQ(Assets::Load<MoodInfo>("data/wrongtype.asset.json"), nullptr);
     EXPECT_TRUE(capture.Contains("unknown data asset type \"Holder\""));
     // Fixed on disk, the next load succeeds: failures were not cached.
-    Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": 4})");
+    _assets.Write("data/bad.asset.json", R"({"type": "MoodInfo", "strength": 4})");
     ASSERT_NE(Assets::Load<MoodInfo>("data/bad.asset.json"), nullptr);
     EXPECT_EQ(Assets::Load<MoodInfo>("data/bad.asset.json")->strength, 4);
 }

@@ -19,28 +19,27 @@ TEST_F(InputTest, KeyboardAndGamepadDriveTheSameActionWithTheSamePhases) {
 
     // Keyboard: press in update 1, hold through 2, release in 3.
     input.PressKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
     EXPECT_TRUE(jump.WasPerformedThisFrame());
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
     EXPECT_FALSE(jump.WasPerformedThisFrame());
     input.ReleaseKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_TRUE(jump.WasCanceledThisFrame());
-    const std::vector<std::string> keyboard = log.calls;
-    EXPECT_EQ(keyboard, (std::vector<std::string>{"started@1", "performed@1", "canceled@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@3"}));
 
     // The same pattern from a gamepad, three updates later.
-    log.calls.clear();
+    log.calls.Clear();
     input.PressGamepadButton(7, GamepadButton::South);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
-    world.Frame();
+    _world->Frame();
     input.ReleaseGamepadButton(7, GamepadButton::South);
-    world.Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@4", "performed@4", "canceled@6"}));
+    _world->Frame();
+    EXPECT_TRUE(log.calls.Were({"started@4", "performed@4", "canceled@6"}));
 }
 
 TEST_F(InputTest, AStillHeldBindingKeepsThePressAlive) {
@@ -48,16 +47,16 @@ TEST_F(InputTest, AStillHeldBindingKeepsThePressAlive) {
     PhaseLog log;
     log.Attach(jump, input);
     input.PressKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     input.PressGamepadButton(0, GamepadButton::South);
-    world.Frame();
+    _world->Frame();
     input.ReleaseKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed()) << "the pad still holds it";
     input.ReleaseGamepadButton(0, GamepadButton::South);
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@4"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@4"}));
 }
 
 // One row per frame: what the player does before the frame, then what the action reports in it.
@@ -83,7 +82,7 @@ TEST_F(InputTest, PressPhasesFollowTheKeyOverFrames) {
     for (const PressStep& s : steps) {
         if (s.keyChange > 0) input.PressKey(Key::F);
         if (s.keyChange < 0 || s.keyChange == 2) input.ReleaseKey(Key::F);
-        world.Frame();
+        _world->Frame();
         SCOPED_TRACE("frame " + std::to_string(frame++));
         EXPECT_EQ(fire.IsPressed(), s.pressed);
         EXPECT_EQ(fire.ReadValue<bool>(), s.pressed);
@@ -115,7 +114,7 @@ TEST_F(InputTest, ValuePhasesFollowTheValueOverFrames) {
     int frame = 0;
     for (const ValueStep& s : steps) {
         input.SetGamepadStick(1, GamepadStick::Left, {s.stickX, 0.3f});
-        world.Frame();
+        _world->Frame();
         SCOPED_TRACE("frame " + std::to_string(frame++));
         EXPECT_EQ(steer.WasStartedThisFrame(), s.started);
         EXPECT_EQ(steer.WasPerformedThisFrame(), s.performed);
@@ -131,7 +130,7 @@ TEST_F(InputTest, TriggerPressHasHysteresisAroundThePressPoint) {
         {0.3f, false}, {0.6f, true}, {0.45f, true}, {0.3f, false}, {0.49f, false}};
     for (const auto& [trigger, pressed] : steps) {
         input.SetGamepadTrigger(0, GamepadTrigger::Left, trigger);
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(aim.IsPressed(), pressed) << "trigger " << trigger;
     }
 }
@@ -144,9 +143,9 @@ TEST_F(InputTest, ValueInteractionOnAButtonReportsEveryChange) {
     log.Attach(throttle, input);
     for (float v : {0.2f, 0.4f, 0.4f, 0.0f}) {
         input.SetGamepadTrigger(0, GamepadTrigger::Right, v);
-        world.Frame();
+        _world->Frame();
     }
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "performed@2", "canceled@4"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "performed@2", "canceled@4"}));
 }
 
 TEST_F(InputTest, DisablingAMapCancelsAndSilencesItsActions) {
@@ -157,28 +156,28 @@ TEST_F(InputTest, DisablingAMapCancelsAndSilencesItsActions) {
     log.Attach(jump, input);
 
     input.PressKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(jump.IsPressed());
     jump.Map().Disable();  // canceled at once, inside the call
-    EXPECT_EQ(log.calls.back(), "canceled@1");
+    EXPECT_EQ(log.calls.Calls().back(), "canceled@1");
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_FALSE(jump.IsEnabled());
 
     input.ReleaseKey(Key::Space);
     input.PressKey(Key::Space);
     input.PressKey(Key::Escape);
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_FALSE(jump.WasStartedThisFrame());
     EXPECT_FLOAT_EQ(jump.ReadValue<float>(), 0.0f);
     EXPECT_TRUE(menu.IsPressed()) << "other maps keep working";
-    EXPECT_EQ(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls.Calls().size(), 3u);
 
     // Enabled again with the key still down: it reads the key at the next update.
     jump.Map().Enable();
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
-    EXPECT_EQ(log.calls.back(), "performed@3");
+    EXPECT_EQ(log.calls.Calls().back(), "performed@3");
 }
 
 TEST_F(InputTest, DisablingOneActionLeavesItsMapRunning) {
@@ -187,7 +186,7 @@ TEST_F(InputTest, DisablingOneActionLeavesItsMapRunning) {
     jump.SetEnabled(false);
     input.PressKey(Key::Space);
     input.PressKey(Key::C);
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
     EXPECT_TRUE(crouch.IsPressed());
 }
@@ -198,8 +197,8 @@ TEST_F(InputTest, ACallbackThatDisablesItsMapStopsTheRemainingPhases) {
     jump.Started.Subscribe([&](const ActionContext& c) { c.action.Map().Disable(); });
     log.Attach(jump, input);
     input.PressKey(Key::Space);
-    world.Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"canceled@1", "started@1"}))
+    _world->Frame();
+    EXPECT_TRUE(log.calls.Were({"canceled@1", "started@1"}))
         << "the cancel ran inside the first Started subscriber; performed never follows";
     EXPECT_FALSE(jump.WasPerformedThisFrame());
     EXPECT_TRUE(jump.WasCanceledThisFrame());
@@ -210,14 +209,14 @@ TEST_F(InputTest, MouseDeltaLookIsPerformedWhileMovingAndCanceledWhenStill) {
         {.name = "Look", .type = ValueType::Vector2, .bindings = {BindingDesc::Control("<Mouse>/delta")}});
     input.MoveMouse({3, 1});
     input.MoveMouse({2, -4});
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(look.WasStartedThisFrame());
     EXPECT_EQ(look.ReadValue<Vector2>(), Vector2(5, -3)) << "motion adds up over the frame";
     input.MoveMouse({1, 0});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(look.ReadValue<Vector2>(), Vector2(1, 0));
     EXPECT_TRUE(look.WasPerformedThisFrame());
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(look.WasCanceledThisFrame());
     EXPECT_EQ(look.ReadValue<Vector2>(), Vector2(0, 0));
 }
@@ -231,11 +230,11 @@ TEST_F(InputTest, StrongestBindingWinsAndContextsCarryTheValue) {
     move.Performed.Subscribe([&](const ActionContext& c) { performed.push_back(c.ReadValue<Vector2>()); });
     input.SetGamepadStick(0, GamepadStick::Left, {0.2f, 0});
     input.WriteVirtual("<Touch>/leftStick", Vector2{0, -0.9f});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(move.ReadValue<Vector2>(), Vector2(0, -0.9f));
     EXPECT_FLOAT_EQ(move.ReadValue<float>(), 0.9f);
     input.WriteVirtual("<Touch>/leftStick", Vector2{0, 0});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(move.ReadValue<Vector2>(), Vector2(0.2f, 0)) << "back to the pad once the touch stick rests";
     ASSERT_EQ(performed.size(), 2u);
     EXPECT_EQ(performed[0], Vector2(0, -0.9f));
@@ -246,12 +245,12 @@ TEST_F(InputTest, DisconnectingAGamepadReleasesItsControls) {
     Action& jump = AddAction(Jump());
     input.ConnectGamepad(3, "Test pad");
     input.PressGamepadButton(3, GamepadButton::South);
-    world.Frame();
+    _world->Frame();
     ASSERT_EQ(input.Gamepads().size(), 1u);
     EXPECT_EQ(input.Gamepads()[0].name, "Test pad");
     EXPECT_TRUE(jump.IsPressed());
     input.DisconnectGamepad(3);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.Gamepads().empty());
     EXPECT_TRUE(jump.WasCanceledThisFrame());
 }
@@ -283,7 +282,7 @@ TEST_F(InputTest, ABadPathInCodeIsLoggedAndTheRestBinds) {
     EXPECT_TRUE(capture.Contains("Player/Jump"));
     EXPECT_TRUE(capture.Contains("spacebar"));
     input.PressKey(Key::Space);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
 }
 
@@ -293,9 +292,9 @@ TEST_F(InputTest, PointerLockChangesAreReportedOnceByTheNextUpdate) {
     input.SetPointerLock(Cursor::LockState::Locked);
     EXPECT_EQ(Cursor::GetLockState(), Cursor::LockState::Locked);
     EXPECT_TRUE(seen.empty());
-    world.RunFrames(2);
+    _world->RunFrames(2);
     input.SetPointerLock(Cursor::LockState::None);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(seen, (std::vector<Cursor::LockState>{Cursor::LockState::Locked, Cursor::LockState::None}));
     EXPECT_EQ(input.PointerLock(), Cursor::LockState::None);
 }

@@ -62,7 +62,7 @@ TEST_F(InputTest, AGoodAssetBuildsItsMapsActionsCurvesAndValues) {
     input.PressKey(Key::E);
     input.PressKey(Key::Escape);
     input.MoveMouse({4, 4});
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(fire->IsPressed());
     EXPECT_NEAR(move->ReadValue<Vector2>().x, -std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(move->ReadValue<Vector2>().y, std::sqrt(0.5f), 1e-5f);
@@ -206,22 +206,11 @@ TEST_F(InputTest, BrokenCurvesAndValuesAreLeftOutOneByOne) {
 
 class InputAssetFileTest : public InputTest {
 protected:
-    std::filesystem::path oldRoot = Assets::Root();
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("input_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
-        std::filesystem::create_directories(root / "input");
-        Assets::SetRoot(root);
+        InputTest::SetUp();
+        std::filesystem::create_directories(_assets / "input");
     }
-    void TearDown() override {
-        Assets::SetRoot(oldRoot);
-        std::filesystem::remove_all(root);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(root / relative) << text;
-    }
+    void Write(const std::string& relative, const std::string& text) { _assets.Write(relative, text); }
 };
 
 TEST_F(InputAssetFileTest, LoadsOncePerPathAndKeepsTheAsset) {
@@ -235,7 +224,7 @@ TEST_F(InputAssetFileTest, LoadsOncePerPathAndKeepsTheAsset) {
     EXPECT_EQ(input.MapCount(), 2u) << "a second load neither re-adds maps nor complains";
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u);
     input.PressMouseButton(MouseButton::Left);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.FindAction("Fire")->IsPressed());
 }
 
@@ -244,5 +233,5 @@ TEST_F(InputAssetFileTest, AMissingFileGivesOneErrorAndTheGameGoesOn) {
     EXPECT_EQ(input.Load("input/none.json"), nullptr);
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains("input/none.json"));
-    world.Frame();
+    _world->Frame();
 }

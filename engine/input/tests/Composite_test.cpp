@@ -42,7 +42,7 @@ TEST_F(InputTest, WasdCompositeGivesUnitLengthDiagonals) {
         input.ReleaseAll();
         for (Key k : c.held)
             input.PressKey(k);
-        world.Frame();
+        _world->Frame();
         SCOPED_TRACE(::testing::Message()
                      << c.held.size() << " keys, expected " << c.expected.x << "," << c.expected.y);
         ExpectNear(move.ReadValue<Vector2>(), c.expected);
@@ -57,7 +57,7 @@ TEST_F(InputTest, UnnormalisedCompositeAddsItsParts) {
                                                                  "<Keyboard>/a", "<Keyboard>/d", false)}});
     input.PressKey(Key::W);
     input.PressKey(Key::D);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(move.ReadValue<Vector2>(), Vector2(1, 1));
 }
 
@@ -67,15 +67,15 @@ TEST_F(InputTest, AxisCompositeAndStickDriveOneAxis) {
                               .bindings = {BindingDesc::Axis1D("<Keyboard>/q", "<Keyboard>/e"),
                                            BindingDesc::Control("<Gamepad>/rightStick/y")}});
     input.PressKey(Key::Q);
-    world.Frame();
+    _world->Frame();
     EXPECT_FLOAT_EQ(zoom.ReadValue<float>(), -1.0f);
     input.PressKey(Key::E);
-    world.Frame();
+    _world->Frame();
     EXPECT_FLOAT_EQ(zoom.ReadValue<float>(), 0.0f);
     input.ReleaseKey(Key::Q);
     input.ReleaseKey(Key::E);
     input.SetGamepadStick(0, GamepadStick::Right, {0.9f, -0.3f});
-    world.Frame();
+    _world->Frame();
     EXPECT_FLOAT_EQ(zoom.ReadValue<float>(), -0.3f);
 }
 
@@ -87,11 +87,11 @@ TEST_F(InputTest, DpadAndHalfAxesReadAsTheirDirections) {
     input.PressGamepadButton(0, GamepadButton::DpadLeft);
     input.PressGamepadButton(0, GamepadButton::DpadUp);
     input.SetGamepadStick(0, GamepadStick::Left, {-0.9f, 0});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(nav.ReadValue<Vector2>(), Vector2(-1, 1));
     EXPECT_FALSE(next.IsPressed()) << "pushing left is not right";
     input.SetGamepadStick(0, GamepadStick::Left, {0.9f, 0});
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(next.IsPressed());
     EXPECT_FLOAT_EQ(next.ReadValue<float>(), 0.9f);
 }

@@ -1,6 +1,7 @@
 #include "engine/input/Curve.h"
 #include "engine/core/Assets.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,15 @@ TEST(Curve, MixedModesUseEachKeysOwnSide) {
 }
 
 TEST(Curve, LoadsAsAnAuthoredFieldAndAsADataAsset) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("input_curves_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(root);
-    std::ofstream(root / "look.json") << R"({"type": "Engine::Input::CurveAsset",
+    Engine::Testing::TempFolder root("input-curves");
+    root.Write("look.json", R"({"type": "Engine::Input::CurveAsset",
         "curve": {"keys": [{"time": 0, "value": 0, "tangents": "Linear"},
-                           {"time": 100, "value": 50, "tangents": "Linear"}]}})";
+                           {"time": 100, "value": 50, "tangents": "Linear"}]}})");
     const auto oldRoot = Assets::Root();
-    Assets::SetRoot(root);
+    Assets::SetRoot(root.Path());
     std::string error;
     const CurveAsset* asset = Assets::Load<CurveAsset>("look.json", &error);
     Assets::SetRoot(oldRoot);
-    std::filesystem::remove_all(root);
     ASSERT_NE(asset, nullptr) << error;
     EXPECT_FLOAT_EQ(asset->curve.Evaluate(40), 20.0f);
 

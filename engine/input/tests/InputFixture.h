@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/testing/CallRecorder.h"
+#include "engine/testing/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +18,11 @@ using namespace Engine::Input;
 
 /// Records "started", "performed", "canceled" calls of one action, tagged with the update they ran in.
 struct PhaseLog {
-    std::vector<std::string> calls;
+    Engine::Testing::CallRecorder calls;
     void Attach(Action& action, InputSystem& input) {
         auto add = [this, &input](const char* what) {
             return [this, &input, what](const ActionContext&) {
-                calls.push_back(std::string(what) + "@" + std::to_string(input.UpdateCount()));
+                calls.Record(std::string(what) + "@" + std::to_string(input.UpdateCount()));
             };
         };
         action.Started.Subscribe(add("started"));
@@ -29,10 +31,9 @@ struct PhaseLog {
     }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public Engine::Testing::WorldFixture {
 protected:
-    World world{WorldOptions{.fixedClock = true}};
-    InputSystem& input = world.AddSystem<InputSystem>(InputSettings{.openGamepads = false});
+    InputSystem& input = _world->AddSystem<InputSystem>(InputSettings{.openGamepads = false});
 
     Action& AddAction(ActionDesc desc, const std::string& map = "Player") {
         ActionMap* m = input.FindMap(map);

@@ -24,7 +24,7 @@ TEST_F(InputTest, KeyStateAcrossFrames) {
     for (const KeyStep& s : steps) {
         for (const char* c = s.before; *c; ++c)
             *c == 'd' ? input.PressKey(Key::E) : input.ReleaseKey(Key::E);
-        world.Frame();
+        _world->Frame();
         SCOPED_TRACE("frame " + std::to_string(frame++) + " after \"" + s.before + "\"");
         EXPECT_EQ(input.KeyHeld(Key::E), s.held);
         EXPECT_EQ(input.KeyWentDown(Key::E), s.wentDown);
@@ -38,11 +38,11 @@ TEST_F(InputTest, KeyStateAcrossFrames) {
 }
 
 TEST_F(InputTest, KeyStateChangesOnlyAtTheNextUpdate) {
-    world.Frame();
+    _world->Frame();
     input.PressKey(Key::F);
     EXPECT_FALSE(input.KeyHeld(Key::F));
     EXPECT_FALSE(input.KeyWentDown(Key::F));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.KeyWentDown(Key::F));
 }
 
@@ -51,14 +51,14 @@ TEST_F(InputTest, MouseButtonsPositionAndScroll) {
     input.SetMousePosition({100, 40});
     input.ScrollMouse({0, 1});
     input.ScrollMouse({0, 2});
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.MouseButtonHeld(MouseButton::Right));
     EXPECT_TRUE(input.MouseButtonWentDown(MouseButton::Right));
     EXPECT_FALSE(input.MouseButtonHeld(MouseButton::Left));
     EXPECT_EQ(input.MousePosition(), Vector2(100, 40));
     EXPECT_EQ(input.MouseScroll(), Vector2(0, 3));
     input.ReleaseMouseButton(MouseButton::Right);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.MouseButtonWentUp(MouseButton::Right));
     EXPECT_EQ(input.MouseScroll(), Vector2(0, 0)) << "scroll is per frame";
     EXPECT_EQ(input.MousePosition(), Vector2(100, 40)) << "position stays";
@@ -71,10 +71,10 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverythingHeld) {
     input.PressKey(Key::W);
     input.PressMouseButton(MouseButton::Left);
     input.SetGamepadStick(0, GamepadStick::Left, {0, 1});
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(move.InProgress());
     input.ReleaseAll();
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(input.KeyHeld(Key::W));
     EXPECT_TRUE(input.KeyWentUp(Key::W));
     EXPECT_FALSE(input.MouseButtonHeld(MouseButton::Left));

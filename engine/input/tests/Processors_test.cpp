@@ -49,15 +49,15 @@ TEST_F(InputTest, StickDeadZoneKeepsAValueActionAtRest) {
     PhaseLog log;
     log.Attach(move, input);
     input.SetGamepadStick(0, GamepadStick::Left, {0.05f, -0.1f});  // a worn stick drifting at rest
-    world.Frame();
+    _world->Frame();
     input.SetGamepadStick(0, GamepadStick::Left, {-0.1f, 0.08f});
-    world.Frame();
-    EXPECT_TRUE(log.calls.empty());
+    _world->Frame();
+    EXPECT_TRUE(log.calls.Empty());
     EXPECT_EQ(move.Phase(), ActionPhase::Waiting);
     input.SetGamepadStick(0, GamepadStick::Left, {0, 0.6f});
-    world.Frame();
+    _world->Frame();
     EXPECT_NEAR(move.ReadValue<Vector2>().y, 0.5f, 1e-5f);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@3", "performed@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@3", "performed@3"}));
 }
 
 TEST_F(InputTest, ActionProcessorsRunAfterTheStrongestBindingIsChosen) {
@@ -69,7 +69,7 @@ TEST_F(InputTest, ActionProcessorsRunAfterTheStrongestBindingIsChosen) {
                                            BindingDesc::Control("<Mouse>/delta", {Processor::Scale(0.1f)})}});
     input.SetGamepadStick(0, GamepadStick::Right, {0.5f, 0.25f});
     input.MoveMouse({2, 2});  // 0.2, 0.2 after its own scale: weaker than the stick
-    world.Frame();
+    _world->Frame();
     EXPECT_NEAR(look.ReadValue<Vector2>().x, 1.0f, 1e-5f);
     EXPECT_NEAR(look.ReadValue<Vector2>().y, -0.5f, 1e-5f);
 }

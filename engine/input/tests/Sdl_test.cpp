@@ -69,21 +69,21 @@ TEST_F(InputTest, FedKeyEventsReachKeyStateAndActions) {
 
     input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
     input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_D));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.KeyWentDown(Key::Space));
     EXPECT_TRUE(jump.IsPressed());
     EXPECT_EQ(move.ReadValue<Vector2>(), Vector2(1, 0));
 
     // Auto-repeat while held is neither a new press nor a release.
     input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1));
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(input.KeyWentDown(Key::Space));
     EXPECT_TRUE(input.KeyHeld(Key::Space));
 
     input.Feed(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(input.KeyWentUp(Key::Space));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@3"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@3"}));
 }
 
 TEST_F(InputTest, FedControllerEventsReachActions) {
@@ -102,7 +102,7 @@ TEST_F(InputTest, FedControllerEventsReachActions) {
     input.Feed(AxisEvent(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767));
     input.Feed(AxisEvent(pad, SDL_CONTROLLER_AXIS_LEFTY, -16384));  // pushed forward: up
     input.Feed(AxisEvent(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(jump.IsPressed());
     EXPECT_NEAR(move.ReadValue<Vector2>().x, 1.0f, 1e-4f);
     EXPECT_NEAR(move.ReadValue<Vector2>().y, 0.5f, 1e-4f) << "one axis event keeps the other axis";
@@ -111,7 +111,7 @@ TEST_F(InputTest, FedControllerEventsReachActions) {
     EXPECT_EQ(input.Gamepads()[0].id, pad);
 
     input.Feed(ButtonEvent(SDL_CONTROLLERBUTTONUP, pad, SDL_CONTROLLER_BUTTON_A));
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(jump.IsPressed());
 
     // Unplugged while the stick is pushed: the action lets go.
@@ -119,10 +119,10 @@ TEST_F(InputTest, FedControllerEventsReachActions) {
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = pad;
     input.Feed(removed);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(move.WasCanceledThisFrame());
     EXPECT_TRUE(input.Gamepads().empty());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@2"}));
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@2"}));
 }
 
 TEST_F(InputTest, FedMouseEventsAreYUpAndTouchMiceAreIgnored) {
@@ -132,7 +132,7 @@ TEST_F(InputTest, FedMouseEventsAreYUpAndTouchMiceAreIgnored) {
 
     input.Feed(MouseMotion(50, 60, 3, -2));  // moved right and away from the player
     input.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(look.ReadValue<Vector2>(), Vector2(3, 2));
     EXPECT_TRUE(fire.IsPressed());
     EXPECT_EQ(input.MousePosition(), Vector2(10, 20));
@@ -141,7 +141,7 @@ TEST_F(InputTest, FedMouseEventsAreYUpAndTouchMiceAreIgnored) {
     input.Feed(MouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     input.Feed(MouseMotion(300, 300, 40, 40, SDL_TOUCH_MOUSEID));
     input.Feed(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, SDL_TOUCH_MOUSEID));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(look.ReadValue<Vector2>(), Vector2(0, 0));
     EXPECT_FALSE(input.MouseButtonHeld(MouseButton::Right));
     EXPECT_FALSE(fire.IsPressed());
@@ -152,20 +152,20 @@ TEST_F(InputTest, FedMouseEventsAreYUpAndTouchMiceAreIgnored) {
     wheel.wheel.y = 1;
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     input.Feed(wheel);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(input.MouseScroll(), Vector2(0, -1.5f));
 }
 
 TEST_F(InputTest, LosingFocusReleasesWhatWasHeld) {
     Action& run = AddAction({.name = "Run", .bindings = {BindingDesc::Control("<Keyboard>/leftShift")}});
     input.Feed(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT));
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(run.IsPressed());
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     input.Feed(focus);  // the key-up goes to whatever window has focus now
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(run.IsPressed());
     EXPECT_TRUE(run.WasCanceledThisFrame());
     EXPECT_TRUE(input.KeyWentUp(Key::LeftShift));

@@ -39,7 +39,7 @@ TEST_F(InputTest, AVirtualControlWrittenInOneFrameReachesItsActionInTheNext) {
                               .bindings = {BindingDesc::Control("<Touch>/leftStick"),
                                            BindingDesc::Vector2D("<Keyboard>/w", "<Keyboard>/s",
                                                                  "<Keyboard>/a", "<Keyboard>/d")}});
-    world.CreateScene("Test");
+    _world->CreateScene("Test");
     auto* stick = GameObject::Create("Stick")->AddBehaviour<FakeScreenStick>();
     stick->control = input.FindVirtualControl("<Touch>/leftStick");
     ASSERT_TRUE(stick->control.IsValid());
@@ -48,7 +48,7 @@ TEST_F(InputTest, AVirtualControlWrittenInOneFrameReachesItsActionInTheNext) {
     auto* reader = GameObject::Create("Reader")->AddBehaviour<MoveReader>();
     reader->move = &move;
 
-    world.RunFrames(5);
+    _world->RunFrames(5);
     ASSERT_EQ(reader->seen.size(), 5u);
     EXPECT_EQ(reader->seen[0], Vector2(0, 0));
     EXPECT_EQ(reader->seen[1], Vector2(0, 0)) << "frame 2 wrote it, but its input update already ran";
@@ -66,16 +66,15 @@ TEST_F(InputTest, VirtualComponentsAndButtonsBindLikeDeviceControls) {
 
     input.WriteVirtual("<Touch>/lookPad", Vector2{-0.4f, 0.9f});
     input.WriteVirtual("<touch>/FireButton", 1.0f);  // names compare without case
-    world.Frame();
+    _world->Frame();
     EXPECT_FLOAT_EQ(turn.ReadValue<float>(), -0.4f);
     EXPECT_TRUE(fire.IsPressed());
     // The fire adapter sends 0 then 1 on alternate frames: a press every other frame.
     input.WriteVirtual("<Touch>/fireButton", 0.0f);
-    world.Frame();
+    _world->Frame();
     input.WriteVirtual("<Touch>/fireButton", 1.0f);
-    world.Frame();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"started@1", "performed@1", "canceled@2", "started@3",
-                                                   "performed@3"}));
+    _world->Frame();
+    EXPECT_TRUE(log.calls.Were({"started@1", "performed@1", "canceled@2", "started@3", "performed@3"}));
     EXPECT_EQ(input.ReadControl("<Touch>/lookPad"), Vector2(-0.4f, 0.9f));
 }
 
@@ -87,6 +86,6 @@ TEST_F(InputTest, WritingANonVirtualPathIsRefusedAndLoggedOnce) {
     EXPECT_FALSE(input.FindVirtualControl("no device").IsValid());
     EXPECT_EQ(capture.Count(Log::Level::Error), 3u);
     EXPECT_TRUE(capture.Contains("<Keyboard>/space"));
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(input.KeyHeld(Key::Space));
 }

@@ -1,6 +1,7 @@
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/tests/TestArena.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +89,9 @@ TEST(NavMeshCache, BrokenBytesAreRejectedWithOneError) {
 
 class NavMeshCacheFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() /
-               ("navmesh_cache_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
-    std::filesystem::path _dir;
+    Engine::Testing::TempFolder _folder{"navmesh-cache"};
+    // Not made yet: saving makes it.
+    const std::filesystem::path _dir = _folder / "cache";
 };
 
 TEST_F(NavMeshCacheFile, SaveThenLoad) {

@@ -5,6 +5,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
+#include "engine/testing/TempFolder.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -108,8 +109,9 @@ TEST(NullRenderer, HandlesBehaveAndThereAreNoPixels) {
     r->DestroyMesh(m);
     EXPECT_EQ(r->MeshBounds(m), nullptr);
     EXPECT_TRUE(r->ReadPixels().Empty());
+    Engine::Testing::TempFolder folder("render-headless");
     Log::Capture capture;
-    EXPECT_FALSE(r->SaveScreenshot(std::filesystem::temp_directory_path() / "never.png"));
+    EXPECT_FALSE(r->SaveScreenshot(folder / "never.png"));
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "never.png"));
 }
 

@@ -8,6 +8,7 @@
 #include "GlTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
+#include "engine/testing/TempFolder.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -19,13 +20,8 @@ namespace fs = std::filesystem;
 
 // A 2 x 2 quad in glTF's own axes, front toward +z, on a child node; optionally textured.
 struct GltfFixture {
-    fs::path dir;
-
-    GltfFixture() {
-        dir = fs::temp_directory_path() / ("render_gltf_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    ~GltfFixture() { fs::remove_all(dir); }
+    Engine::Testing::TempFolder folder{"render-gltf"};
+    fs::path dir = folder.Path();
 
     fs::path Write(bool textured, const std::string& alphaMode = "OPAQUE",
                    std::vector<double> bodyRotation = {0, 0, 0, 1},

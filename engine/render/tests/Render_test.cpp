@@ -8,6 +8,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
+#include "engine/testing/TempFolder.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -394,16 +395,14 @@ TEST_F(RenderTest, ScreenshotIsAValidPngOfTheDrawableSize) {
     AddCamera({0, 0, -3});
     AddCube({0, 0, 0}, {1, 0, 0, 1});
     renderer().Render(frame);
-    const auto path =
-        std::filesystem::temp_directory_path() / ("render_shot_" + std::to_string(::getpid()) + ".png");
-    std::filesystem::remove(path);
+    Engine::Testing::TempFolder folder("render-shot");
+    const auto path = folder / "shot.png";
     ASSERT_TRUE(renderer().SaveScreenshot(path));
     const Image back = LoadImageFile(path);
     ASSERT_EQ(back.width, 160);
     ASSERT_EQ(back.height, 120);
     EXPECT_TRUE(IsRed(back.Pixel(80, 60)));
     EXPECT_TRUE(Near(back.Pixel(0, 0), kClear));
-    std::filesystem::remove(path);
 
     Log::Capture capture;
     EXPECT_FALSE(renderer().SaveScreenshot("/nonexistent-dir/shot.png"));

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
 #include "engine/settings/tests/DurabilityProtocol.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace Engine::Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::TempFolder;
+using Engine::Testing::TempFolder;
 
 // Runs the writer and reads its reports line by line.
 class Writer {
@@ -255,7 +255,7 @@ TEST(Durability, StoreFileUsesTheWriteAheadLog) {
     TempFolder folder;
     const fs::path file = folder / "settings.db";
     Store::Open(file)->SetInt("Money", 1);
-    const std::string header = Testing::ReadFile(file).substr(0, 20);
+    const std::string header = Engine::Testing::ReadFile(file).substr(0, 20);
     ASSERT_EQ(header.size(), 20u);
     // Bytes 18 and 19 of the header are the file format's write and read versions: 2 means WAL.
     EXPECT_EQ(header[18], 2);

@@ -1,7 +1,7 @@
 // One copy of the game per data folder: a second is refused and told who holds it; a killed holder frees it.
 #include "engine/settings/InstanceLock.h"
 #include "engine/settings/tests/FileAccess.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@ namespace Engine::Settings {
 namespace {
 
 using State = InstanceLock::State;
-using Testing::TempFolder;
+using Engine::Testing::TempFolder;
 
 TEST(InstanceLock, ASecondCopyIsRefusedUntilTheFirstLetsGo) {
     TempFolder folder;

@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
 #include "engine/settings/tests/FileAccess.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,9 +14,9 @@ namespace Engine::Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::ReadFile;
-using Testing::TempFolder;
-using Testing::WriteFile;
+using Engine::Testing::ReadFile;
+using Engine::Testing::TempFolder;
+using Engine::Testing::WriteFile;
 
 void RunSql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;

@@ -3,7 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/DataDirectory.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 namespace Engine::Settings {
 namespace {
 
-using Testing::TempFolder;
+using Engine::Testing::TempFolder;
 
 class SettingsFacade : public ::testing::Test {
 protected:

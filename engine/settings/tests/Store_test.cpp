@@ -1,7 +1,7 @@
 #include "engine/settings/Store.h"
 
 #include "engine/core/Log.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace Engine::Settings {
 namespace {
 
-using Testing::TempFolder;
+using Engine::Testing::TempFolder;
 
 class StoreTest : public ::testing::Test {
 protected:

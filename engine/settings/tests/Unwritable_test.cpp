@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
 #include "engine/settings/tests/FileAccess.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace Engine::Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::ReadFile;
+using Engine::Testing::ReadFile;
 using Testing::RootObeysPermissions;
-using Testing::TempFolder;
+using Engine::Testing::TempFolder;
 
 struct UnwritableCase {
     const char* name;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritableStore, ::testing::ValuesIn(UnwritableC
 TEST(UnwritableStoreFile, BrokenAndReadOnlyIsStillMovedAside) {
     TempFolder folder;
     const fs::path file = folder / "settings.db";
-    Testing::WriteFile(file, "not a store at all, and read-only");
+    Engine::Testing::WriteFile(file, "not a store at all, and read-only");
     RootObeysPermissions obey;
     fs::permissions(file, fs::perms::owner_read);
     Log::Capture capture;

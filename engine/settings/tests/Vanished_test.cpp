@@ -1,7 +1,7 @@
 // A store file that goes away while the game runs is made again, with every value, at the next write.
 #include "engine/core/Log.h"
 #include "engine/settings/Store.h"
-#include "engine/settings/tests/TempFolder.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace Engine::Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::ReadFile;
-using Testing::TempFolder;
+using Engine::Testing::ReadFile;
+using Engine::Testing::TempFolder;
 
 struct VanishCase {
     const char* name;

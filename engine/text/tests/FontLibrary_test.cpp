@@ -1,11 +1,11 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace Engine::Text {
 namespace {
@@ -111,11 +111,9 @@ TEST(FontLibrary, LoadsAnExplicitFile) {
 }
 
 TEST(FontLibrary, BadFilesLogAndGiveNoFont) {
-    const std::filesystem::path garbage = std::filesystem::temp_directory_path() / "text_test_not_a_font.ttf";
-    {
-        std::ofstream out(garbage, std::ios::binary);
-        out << "this is not a font file at all";
-    }
+    Engine::Testing::TempFolder folder("text-fonts");
+    const std::filesystem::path garbage =
+        folder.Write("text_test_not_a_font.ttf", "this is not a font file at all");
     FontLibrary fonts;
     Log::Capture capture;
     EXPECT_FALSE(fonts.LoadFile("/no/such/dir/font.ttf").Valid());

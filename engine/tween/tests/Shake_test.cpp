@@ -22,7 +22,7 @@ struct ShakeTest : TweenTest::WorldFixture {
     std::vector<Vector3> Record(float seconds) {
         std::vector<Vector3> path;
         for (int i = 0; i < TweenTest::FramesIn(seconds); ++i) {
-            world.Frame();
+            _world->Frame();
             path.push_back(t.LocalPosition() - home);
         }
         return path;
@@ -166,7 +166,7 @@ TEST_F(ShakeTest, RotationShakeStaysWithinItsAnglesAndSettlesBack) {
     ShakeRotation(t, {.duration = 0.6f, .strength = {3, 3, 0}, .vibrato = 20, .randomness = 90});
     float widest = 0;
     for (int i = 0; i < TweenTest::FramesIn(0.6f); ++i) {
-        world.Frame();
+        _world->Frame();
         const float d = std::min(1.0f, std::fabs(glm::dot(t.LocalRotation(), start)));
         widest = std::max(widest, 2 * std::acos(d) * Math::Rad2Deg);
     }

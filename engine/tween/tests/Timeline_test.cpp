@@ -232,7 +232,7 @@ TEST_F(TimelineTest, ChildWithADestroyedTargetDropsOutAndTheRestGoesOn) {
 TEST_F(TimelineTest, BuildingMistakesAreWarningsAndChangeNothing) {
     Log::Capture log;
     Handle playing = Ramp("playing", 1);
-    world.Frame();
+    _world->Frame();
     Handle fresh = Ramp("fresh", 1);
     Handle endless = Ramp("endless", 1).SetLoops(-1);
 
@@ -247,7 +247,7 @@ TEST_F(TimelineTest, BuildingMistakesAreWarningsAndChangeNothing) {
     EXPECT_FLOAT_EQ(s.Duration(), 2);
     EXPECT_EQ(log.Count(Log::Level::Warning), 5u);
 
-    world.Frame();
+    _world->Frame();
     s.AppendInterval(5);  // already started
     EXPECT_FLOAT_EQ(s.Duration(), 2);
     EXPECT_EQ(log.Count(Log::Level::Warning), 6u);

@@ -1,6 +1,7 @@
 #pragma once
-// A deterministic world (every frame 1/60 s) with the tween system installed.
+// The test kit's bare world (every frame 1/60 s) with the tween system installed.
 #include "engine/core/World.h"
+#include "engine/testing/WorldFixture.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -17,11 +18,10 @@ inline int FramesIn(float seconds) {
     return int(std::lround(seconds * Fps));
 }
 
-struct WorldFixture : ::testing::Test {
-    Engine::World world{{.fixedClock = true}};
-    Engine::Tween::TweenSystem& tweens = Engine::Tween::Install(world);
+struct WorldFixture : Engine::Testing::WorldFixture {
+    Engine::Tween::TweenSystem& tweens = Engine::Tween::Install(*_world);
 
-    void Run(float seconds) { world.RunFrames(FramesIn(seconds)); }
+    void Run(float seconds) { _world->RunFrames(FramesIn(seconds)); }
 };
 
 /// Smallest turn in degrees between two angles.

@@ -3,6 +3,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/testing/CallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,15 +95,15 @@ TEST_F(ValueTest, IntsColoursAndVectorsInterpolate) {
     Vector2 fill{0, 0};
     Value<Vector2>(fill, {2, -4}, 1, [&](Vector2 v) { fill = v; }).SetEase(Ease::Linear);
 
-    world.RunFrames(20);  // a third of the way
+    _world->RunFrames(20);  // a third of the way
     EXPECT_EQ(count, 33);
     EXPECT_NEAR(tint.r, 2.0f / 3, 1e-4f);
     EXPECT_NEAR(tint.g, 1, 1e-6f);
     EXPECT_NEAR(tint.a, 2.0f / 3, 1e-4f);
     EXPECT_NEAR(fill.y, -4.0f / 3, 1e-4f);
-    world.RunFrames(20);
+    _world->RunFrames(20);
     EXPECT_EQ(count, 67);  // 66.67 rounds to the nearest whole number
-    world.RunFrames(20);
+    _world->RunFrames(20);
     EXPECT_EQ(count, 100);
     EXPECT_EQ(tint, (Color{0, 1, 0, 0}));
 }
@@ -210,16 +211,16 @@ TEST_F(ValueTest, PauseHoldsAndResumeContinues) {
 // ------------------------------------------------------------------------------------ kill, callbacks
 
 TEST_F(ValueTest, CallbacksRunEveryFrameThenCompleteThenKill) {
-    std::vector<std::string> calls;
+    Engine::Testing::CallRecorder calls;
     Value<float>(get, set, 10, 0.5f)
-        .OnUpdate([&] { calls.push_back("update"); })
-        .OnComplete([&] { calls.push_back("complete"); })
-        .OnKill([&] { calls.push_back("kill"); });
+        .OnUpdate([&] { calls.Record("update"); })
+        .OnComplete([&] { calls.Record("complete"); })
+        .OnKill([&] { calls.Record("kill"); });
     Run(1);
-    ASSERT_EQ(calls.size(), size_t(FramesIn(0.5f)) + 2);
-    EXPECT_EQ(calls[calls.size() - 3], "update");
-    EXPECT_EQ(calls[calls.size() - 2], "complete");
-    EXPECT_EQ(calls.back(), "kill");
+    ASSERT_EQ(calls.Calls().size(), size_t(FramesIn(0.5f)) + 2);
+    EXPECT_EQ(calls.Calls()[calls.Calls().size() - 3], "update");
+    EXPECT_EQ(calls.Calls()[calls.Calls().size() - 2], "complete");
+    EXPECT_EQ(calls.Calls().back(), "kill");
 }
 
 TEST_F(ValueTest, KillWithoutCompletingStaysPut) {
@@ -255,18 +256,18 @@ TEST_F(ValueTest, KillWithCompletingJumpsToTheEnd) {
     };
     for (const Case& c : cases) {
         value = 0;
-        std::vector<std::string> calls;
+        Engine::Testing::CallRecorder calls;
         Handle h = Value<float>(get, set, 10, 1)
                        .SetLoops(c.loops, c.mode)
                        .SetDelay(c.delay)
-                       .OnUpdate([&] { calls.push_back("update"); })
-                       .OnComplete([&] { calls.push_back("complete"); })
-                       .OnKill([&] { calls.push_back("kill"); });
+                       .OnUpdate([&] { calls.Record("update"); })
+                       .OnComplete([&] { calls.Record("complete"); })
+                       .OnKill([&] { calls.Record("kill"); });
         Run(c.playFor);
-        calls.clear();
+        calls.Clear();
         h.Kill(true);
         EXPECT_FLOAT_EQ(value, c.expected) << c.name;
-        EXPECT_EQ(calls, (std::vector<std::string>{"update", "complete", "kill"})) << c.name;
+        EXPECT_TRUE(calls.Were({"update", "complete", "kill"})) << c.name;
         EXPECT_FALSE(h.IsActive()) << c.name;
     }
 }
@@ -288,7 +289,7 @@ TEST_F(ValueTest, RestartedCounterContinuesFromItsLastTarget) {
     EXPECT_LT(midway, 100);
     show(200);
     EXPECT_EQ(shown, midway);  // the killed count did not jump to 100
-    world.Frame();
+    _world->Frame();
     EXPECT_GE(shown, 100);  // the new count starts from the last target
     EXPECT_LT(shown, 110);
     Run(0.5f);
@@ -354,7 +355,7 @@ TEST_F(ValueTest, KillAllAndKillBoundTo) {
     Value<float>(get, set, 10, 1).BindTo(*a);
     Move(a->GetTransform(), {1, 0, 0}, 1);
     Move(b->GetTransform(), {1, 0, 0}, 1);
-    world.Frame();
+    _world->Frame();
     // An object and its transform share one life: both tweens are bound to `a`.
     EXPECT_EQ(tweens.KillBoundTo(*a), 2);
     EXPECT_EQ(tweens.KillBoundTo(a->GetTransform()), 0);
@@ -368,7 +369,7 @@ TEST_F(ValueTest, KillAllAndKillBoundTo) {
 
 TEST_F(ValueTest, TweensMoveBetweenFrameAndAfterFrameCallbacks) {
     auto* probe = GameObject::Create("probe")->AddBehaviour<FramePhaseProbe>();
-    world.RunFrames(3);  // the first OnFrame starts the tween
+    _world->RunFrames(3);  // the first OnFrame starts the tween
     ASSERT_EQ(probe->seenInFrame.size(), 3u);
     EXPECT_EQ(probe->seenInFrame[0], 0);                         // before the tween existed
     EXPECT_NEAR(probe->seenAfterFrame[0], 1.0f / 60, 1e-5f);     // moved in the frame it was made
@@ -385,7 +386,7 @@ TEST_F(ValueTest, TweenMadeInATweenCallbackStartsNextFrame) {
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(tweens.Count(), 1u);
-    world.Frame();
+    _world->Frame();
     EXPECT_NEAR(second, 1.0f / 60, 1e-5f);
 }
 
@@ -403,7 +404,7 @@ TEST_F(ValueTest, TweenOfADestroyedObjectIsDroppedWithoutCallbacks) {
     Run(0.3f);
     EXPECT_GT(gauge->fill, 0);
     Destroy(box);
-    world.Frame();  // destroyed at the end of this frame
+    _world->Frame();  // destroyed at the end of this frame
     calls = 0;
     Run(1);
     EXPECT_EQ(calls, 0);
@@ -415,8 +416,8 @@ TEST_F(ValueTest, TweenOfADestroyedObjectIsDroppedWithoutCallbacks) {
 }
 
 TEST_F(ValueTest, SceneUnloadMidTweenDropsItsTweens) {
-    Scene* arena = world.CreateScene("Arena");
-    world.SetActiveScene(arena);
+    Scene* arena = _world->CreateScene("Arena");
+    _world->SetActiveScene(arena);
     GameObject* monster = GameObject::Create("monster");
     auto* gauge = monster->AddBehaviour<TweenedGauge>();
     int calls = 0;
@@ -425,7 +426,7 @@ TEST_F(ValueTest, SceneUnloadMidTweenDropsItsTweens) {
     Scale(monster->GetTransform(), Vector3(2), 2).SetLoops(-1, LoopMode::Yoyo).OnUpdate([&] { ++calls; });
     Run(0.1f);
     calls = 0;
-    world.UnloadSceneAsync(arena);
+    _world->UnloadSceneAsync(arena);
     Run(3);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(tweens.Count(), 0u);

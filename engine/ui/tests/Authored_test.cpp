@@ -6,7 +6,6 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace Engine::UI::Testing {
@@ -25,22 +24,9 @@ class AuthoredTest : public UiTest {
 protected:
     AuthoredTest() : UiTest(800, 600) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ui_authored_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir / "ui");
-        previousRoot = Assets::Root();
-        Assets::SetRoot(dir);
-        Assets::ClearCache();
+        UiTest::SetUp();
+        std::filesystem::create_directories(_assets / "ui");
     }
-    void TearDown() override {
-        Assets::ClearCache();
-        Assets::SetRoot(previousRoot);
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
-
-    std::filesystem::path dir;
-    std::filesystem::path previousRoot;
 };
 
 TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
@@ -54,11 +40,11 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
             p[2] = x < 8 ? 0 : 255;
             p[3] = 255;
         }
-    ASSERT_TRUE(stbi_write_png((dir / "ui/play.png").string().c_str(), 16, 8, 4, png.data(), 16 * 4));
-    Write("ui/play.sprite.json",
-          R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
+    ASSERT_TRUE(stbi_write_png((_assets / "ui/play.png").string().c_str(), 16, 8, 4, png.data(), 16 * 4));
+    _assets.Write("ui/play.sprite.json",
+                  R"({"type": "Engine::UI::Sprite", "texture": "ui/play.png", "rect": [0, 0, 8, 8]})");
 
-    const Scene* scene = world.LoadSceneFromText("Menu", R"({"objects": [
+    const Scene* scene = _world->LoadSceneFromText("Menu", R"({"objects": [
       {"name": "HUD", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "FixedScale"}],
        "children": [
         {"name": "Menu",
@@ -84,9 +70,9 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
              "sizeDelta": [0, 100]},
             {"type": "Engine::UI::Text", "text": "<b>关卡3</b>", "fontSize": 40, "align": "Center",
              "verticalAlign": "Middle"}]}]}]}]})",
-                                                 "Menu.scene.json");
+                                                   "Menu.scene.json");
     ASSERT_NE(scene, nullptr);
-    world.Frame();
+    _world->Frame();
     GameObject* hud = scene->Root(0);
     auto* rec = hud->Find("Menu")->GetBehaviour<MenuRecorder>();
     auto* slider = hud->Find("Menu/Volume")->GetBehaviour<Slider>();
@@ -110,7 +96,7 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
 
     // Pressed, the authored tint goes to the authored target.
     ui.Events().PointerDown(0, {100, 600 - 50});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(hud->Find("Menu/Play")->GetBehaviour<Image>()->Tint(), (Color{0, 1, 0, 1}));
     ui.Events().PointerUp(0, {100, 600 - 50});
     Tap(1, {300, 20});  // three quarters along the slider
@@ -120,9 +106,9 @@ TEST_F(AuthoredTest, AMenuWrittenAsDataLoadsDrawsAndClicks) {
 
 TEST_F(AuthoredTest, AMissingSpriteFileFailsTheLoadWithItsName) {
     Log::Capture capture;
-    const Scene* scene = world.LoadSceneFromText("Broken", R"({"objects": [{"name": "I", "behaviours": [
+    const Scene* scene = _world->LoadSceneFromText("Broken", R"({"objects": [{"name": "I", "behaviours": [
         {"type": "Engine::UI::Image", "sprite": "ui/nothing.sprite.json"}]}]})",
-                                                 "Broken.scene.json");
+                                                   "Broken.scene.json");
     EXPECT_EQ(scene, nullptr);
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "ui/nothing.sprite.json"));
 }

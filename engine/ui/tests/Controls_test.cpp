@@ -43,27 +43,27 @@ protected:
 
 TEST_F(SliderTest, DraggingChangesTheValueAndNotifiesOncePerChange) {
     ui.Events().PointerDown(0, AtTrack(0));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(heard.empty());  // pressed where the value already is
     for (int step = 1; step <= 40; ++step) {
         ui.Events().PointerMove(0, AtTrack(static_cast<float>(step) / 40.0f));
-        world.Frame();
+        _world->Frame();
     }
     ui.Events().PointerUp(0, AtTrack(1));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(heard, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(slider->Value(), 10);
     // Dragging past the end holds the maximum without more notifications.
     ui.Events().PointerDown(0, AtTrack(1.2f));
     ui.Events().PointerUp(0, AtTrack(1.2f));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(heard.size(), 10u);
 }
 
 TEST_F(SliderTest, PressingTheTrackJumpsAndTheVisualsFollow) {
     ui.Events().PointerDown(0, AtTrack(0.3f));
     ui.Events().PointerUp(0, AtTrack(0.3f));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(heard, (std::vector<float>{3}));
     EXPECT_FLOAT_EQ(fill->AnchorMax().x, 0.3f);
     EXPECT_FLOAT_EQ(ui.ScreenRect(*fill).width, 150);
@@ -90,7 +90,7 @@ TEST_F(SliderTest, ANonInteractableSliderIgnoresThePointer) {
     ui.Events().PointerDown(0, AtTrack(0.5f));
     ui.Events().PointerMove(0, AtTrack(0.9f));
     ui.Events().PointerUp(0, AtTrack(0.9f));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(slider->Value(), 0);
 }
@@ -113,11 +113,11 @@ protected:
     void Drag(float dy, int steps) {
         const Vector2 start{300, 1080 - 300};
         ui.Events().PointerDown(0, start);
-        world.Frame();
+        _world->Frame();
         for (int i = 1; i <= steps; ++i) {
             ui.Events().PointerMove(
                 0, start + Vector2(0, dy * static_cast<float>(i) / static_cast<float>(steps)));
-            world.Frame();
+            _world->Frame();
         }
         ui.Events().PointerUp(0, start + Vector2(0, dy));
     }
@@ -132,10 +132,10 @@ TEST_F(ScrollTest, AFlickKeepsGlidingThenStops) {
     Drag(-200, 5);  // finger up: the list moves up
     const float released = scroll->ContentPosition().y;
     EXPECT_NEAR(released, 200, 1e-3);
-    world.RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_GT(scroll->ContentPosition().y, released + 20);
     EXPECT_GT(scroll->Velocity().y, 0);
-    world.RunFrames(600);
+    _world->RunFrames(600);
     EXPECT_EQ(scroll->Velocity(), Vector2(0, 0));
     // The flick carries past the end (600 up for a 1000 list in a 400 view); elastic brings it back there.
     EXPECT_NEAR(scroll->ContentPosition().y, 600, 0.5f);
@@ -148,7 +148,7 @@ TEST_F(ScrollTest, PulledPastTheEndItResistsAndSpringsBack) {
     const float pulled = scroll->ContentPosition().y;
     EXPECT_LT(pulled, 0);
     EXPECT_GT(pulled, -300);  // less than the finger moved
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_NEAR(scroll->ContentPosition().y, 0, 0.5f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ScrollTest, ClampedContentNeverLeavesItsBounds) {
     Drag(300, 6);
     EXPECT_FLOAT_EQ(scroll->ContentPosition().y, 0);
     Drag(-2000, 10);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_FLOAT_EQ(scroll->ContentPosition().y, 600);
 }
 
@@ -165,18 +165,18 @@ TEST_F(ScrollTest, ANonInteractableGroupHoldsTheListStill) {
     canvas->GetGameObject().AddBehaviour<CanvasGroup>()->interactable = false;
     Drag(-200, 5);
     ui.Events().Scroll({300, 1080 - 300}, {0, -2});
-    world.RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(scroll->ContentPosition(), Vector2(0, 0));
 }
 
 TEST_F(ScrollTest, CodeAndTheWheelMoveTheContent) {
     scroll->SetContentPosition({0, 500});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(scroll->ContentPosition(), Vector2(0, 500));
     std::vector<Vector2> seen;
     scroll->Scrolled.Subscribe([&](Vector2 p) { seen.push_back(p); });
     ui.Events().Scroll({300, 1080 - 300}, {0, 2});  // two steps away from the player: show what is above
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(scroll->ContentPosition(), Vector2(0, 440));
     ASSERT_EQ(seen.size(), 1u);
     // Horizontal moves are ignored for a vertical list.

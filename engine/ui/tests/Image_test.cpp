@@ -18,7 +18,7 @@ protected:
     ImageTest() : UiTest(200, 200) { canvas = PixelCanvas(); }
 
     RasterImage Draw() {
-        world.Frame();
+        _world->Frame();
         return ui.Rasterize(kBlack);
     }
     // Screen pixel rectangle (top-left origin) of a canvas rectangle.
@@ -246,7 +246,7 @@ TEST_F(ImageTest, CanvasGroupAlphaMultipliesDownTheTree) {
 
     // Hidden objects and disabled images draw nothing.
     inner->GetGameObject().SetActive(false);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(ui.Draws().Size(), 0u);
 }
 
@@ -256,7 +256,7 @@ TEST_F(ImageTest, MissingTextureIsReportedOnceAndDrawsAPlainRectangle) {
     Image* image = AddImage(&canvas->GetGameObject(), "Broken", {0, 0}, {10, 10}, kRed);
     image->sprite = &sprite;
     Log::Capture capture;
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains("ui/does-not-exist.png"));
     ASSERT_EQ(ui.Draws().Size(), 1u);

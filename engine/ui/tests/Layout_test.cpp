@@ -121,7 +121,7 @@ TEST_F(AnchorTest, LayoutIsRecomputedOnlyWhenSomethingItDependsOnChanged) {
     const int childCount = child->LayoutCount();
     for (int i = 0; i < 5; ++i)
         child->CanvasRect();
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(panel->LayoutCount(), panelCount);
     EXPECT_EQ(child->LayoutCount(), childCount);
 

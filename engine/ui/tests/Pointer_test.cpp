@@ -1,4 +1,5 @@
 #include "engine/core/ReflectImpl.h"
+#include "engine/testing/CallRecorder.h"
 #include "engine/ui/tests/UiTestKit.h"
 
 #include <vector>
@@ -15,12 +16,12 @@ class Probe : public Behaviour,
               public IPointerClickHandler {
     ENGINE_BEHAVIOUR(Probe, Behaviour)
 public:
-    std::vector<std::string> log;
-    void OnPointerEnter(PointerEvent& e) override { log.push_back("enter" + std::to_string(e.pointerId)); }
-    void OnPointerExit(PointerEvent& e) override { log.push_back("exit" + std::to_string(e.pointerId)); }
-    void OnPointerDown(PointerEvent& e) override { log.push_back("down" + std::to_string(e.pointerId)); }
-    void OnPointerUp(PointerEvent& e) override { log.push_back("up" + std::to_string(e.pointerId)); }
-    void OnPointerClick(PointerEvent& e) override { log.push_back("click" + std::to_string(e.pointerId)); }
+    Engine::Testing::CallRecorder log;
+    void OnPointerEnter(PointerEvent& e) override { log.Record("enter" + std::to_string(e.pointerId)); }
+    void OnPointerExit(PointerEvent& e) override { log.Record("exit" + std::to_string(e.pointerId)); }
+    void OnPointerDown(PointerEvent& e) override { log.Record("down" + std::to_string(e.pointerId)); }
+    void OnPointerUp(PointerEvent& e) override { log.Record("up" + std::to_string(e.pointerId)); }
+    void OnPointerClick(PointerEvent& e) override { log.Record("click" + std::to_string(e.pointerId)); }
 };
 
 class PointerTest : public UiTest {
@@ -70,7 +71,7 @@ TEST_F(PointerTest, AClickNeedsPressAndReleaseOnTheSameButton) {
     ui.Events().PointerDown(0, CentreOf(*first));
     ui.Events().PointerMove(0, CentreOf(*second));
     ui.Events().PointerUp(0, CentreOf(*second));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(a + b, 0);
 }
 
@@ -121,7 +122,7 @@ TEST_F(PointerTest, TwoFingersPressTwoButtonsAtOnce) {
     Button* b = AddButton(Root(), "Jump", {1000, 0}, {200, 200}, &right);
     ui.Events().PointerDown(0, CentreOf(*a));
     ui.Events().PointerDown(1, CentreOf(*b));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(a->State(), ControlState::Pressed);
     EXPECT_EQ(b->State(), ControlState::Pressed);
     EXPECT_TRUE(ui.Events().IsPointerCaptured(0));
@@ -129,14 +130,14 @@ TEST_F(PointerTest, TwoFingersPressTwoButtonsAtOnce) {
     EXPECT_EQ(ui.Events().PointerCount(), 2u);
 
     ui.Events().PointerUp(1, CentreOf(*b));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(right, 1);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(a->State(), ControlState::Pressed);
     EXPECT_EQ(b->State(), ControlState::Normal);
 
     ui.Events().PointerUp(0, CentreOf(*a));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(left, 1);
     EXPECT_EQ(ui.Events().PointerCount(), 0u);
 }
@@ -150,13 +151,13 @@ TEST_F(PointerTest, EventsBubbleToTheNearestHandlerAndEnterExitFollowThePointer)
     ui.Events().PointerDown(kMousePointer, onIcon);
     ui.Events().PointerUp(kMousePointer, onIcon);
     ui.Events().PointerMove(kMousePointer, {1500, 500});
-    world.Frame();
-    EXPECT_EQ(probe->log, (std::vector<std::string>{"enter-1", "down-1", "up-1", "click-1", "exit-1"}));
+    _world->Frame();
+    EXPECT_TRUE(probe->log.Were({"enter-1", "down-1", "up-1", "click-1", "exit-1"}));
 
     // A finger enters when it touches and leaves when it lifts.
-    probe->log.clear();
+    probe->log.Clear();
     Tap(3, onIcon);
-    EXPECT_EQ(probe->log, (std::vector<std::string>{"enter3", "down3", "up3", "click3", "exit3"}));
+    EXPECT_TRUE(probe->log.Were({"enter3", "down3", "up3", "click3", "exit3"}));
 }
 
 TEST_F(PointerTest, TintStatesFollowPressAndRelease) {
@@ -167,7 +168,7 @@ TEST_F(PointerTest, TintStatesFollowPressAndRelease) {
     button->disabledColor = {0, 0, 1, 1};
     const Vector2 at = CentreOf(*button);
     auto shown = [&] {
-        world.Frame();
+        _world->Frame();
         const RgbaFloatPixel p = ui.Rasterize().At(static_cast<int>(at.x), static_cast<int>(at.y));
         return Color{p.r, p.g, p.b, 1};
     };
@@ -219,16 +220,16 @@ TEST_F(PointerTest, ATapInsideAScrollViewClicksButADragScrollsWithoutClicking) {
 
     // Drag 120 pixels up over a few frames.
     ui.Events().PointerDown(0, start);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(item->State(), ControlState::Pressed);
     for (int i = 1; i <= 4; ++i) {
         ui.Events().PointerMove(0, start - Vector2(0, 30.0f * static_cast<float>(i)));
-        world.Frame();
+        _world->Frame();
     }
     EXPECT_TRUE(ui.Events().IsDragging(0));
     EXPECT_NE(item->State(), ControlState::Pressed);
     ui.Events().PointerUp(0, start - Vector2(0, 120));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(clicks, 1);
     // Screen y down is canvas y up: the content went up by the whole drag, not just past the threshold.
     EXPECT_NEAR(scroll->ContentPosition().x, 0, 1e-4);
@@ -250,11 +251,11 @@ TEST_F(PointerTest, ADestroyedButtonUnderAHeldFingerIsForgotten) {
     Button* b = AddButton(Root(), "Gone", {0, 0}, {100, 100}, &clicks);
     const Vector2 at = CentreOf(*b);
     ui.Events().PointerDown(0, at);
-    world.Frame();
+    _world->Frame();
     Destroy(&b->GetGameObject());
-    world.Frame();
+    _world->Frame();
     ui.Events().PointerUp(0, at);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(ui.Events().PointerCount(), 0u);
 }

@@ -20,7 +20,7 @@ TEST_F(RenderBridgeTest, QuadsReachTheScreenPassWithTheirTextures) {
     auto* label =
         AddBox(&canvas->GetGameObject(), "Label", {0, 100}, {300, 60})->GetGameObject().AddBehaviour<Text>();
     label->text = "Ready";
-    world.Frame();
+    _world->Frame();
 
     const size_t before = renderer->TextureCount();
     RenderBridge bridge(*renderer);
@@ -40,7 +40,7 @@ TEST_F(RenderBridgeTest, QuadsReachTheScreenPassWithTheirTextures) {
 
     // Nothing new next frame; new glyphs update the page in place.
     label->text = "Ready? Go! 123";
-    world.Frame();
+    _world->Frame();
     frame.Clear();
     bridge.Append(ui, frame);
     EXPECT_EQ(renderer->TextureCount(), before + 2);

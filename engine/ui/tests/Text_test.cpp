@@ -45,7 +45,7 @@ TEST_F(TextTest, EveryLanguageProducesGlyphQuadsInsideItsRectangle) {
         SCOPED_TRACE(sample.language);
         label->text = std::string(sample.text);
         label->language = sample.language;
-        world.Frame();
+        _world->Frame();
         ASSERT_NE(label->Layout(), nullptr);
         EXPECT_EQ(label->Layout()->missingGlyphs, 0);
         const DrawList& list = ui.Draws();
@@ -75,13 +75,13 @@ TEST_F(TextTest, EveryLanguageProducesGlyphQuadsInsideItsRectangle) {
 TEST_F(TextTest, ArabicStartsAtTheRightUnlessAlignedOtherwise) {
     label->text = "مرحبا بالعالم";
     label->language = "ar";
-    world.Frame();
+    _world->Frame();
     Bounds b = GlyphBounds(ui.Draws());
     EXPECT_NEAR(b.x1, 900, 4);  // right edge of the box
     EXPECT_GT(b.x0, 500);
 
     label->align = TextAlign::Left;
-    world.Frame();
+    _world->Frame();
     b = GlyphBounds(ui.Draws());
     EXPECT_NEAR(b.x0, 100, 4);
 
@@ -89,13 +89,13 @@ TEST_F(TextTest, ArabicStartsAtTheRightUnlessAlignedOtherwise) {
     label->align = TextAlign::Start;
     label->text = "Hello world";
     label->language = "en";
-    world.Frame();
+    _world->Frame();
     b = GlyphBounds(ui.Draws());
     EXPECT_NEAR(b.x0, 100, 4);
     EXPECT_LT(b.x1, 500);
 
     label->align = TextAlign::Center;
-    world.Frame();
+    _world->Frame();
     b = GlyphBounds(ui.Draws());
     EXPECT_NEAR((b.x0 + b.x1) * 0.5f, 500, 4);
 }
@@ -103,7 +103,7 @@ TEST_F(TextTest, ArabicStartsAtTheRightUnlessAlignedOtherwise) {
 TEST_F(TextTest, TextIsDrawnInItsColourInsideItsRectangle) {
     label->text = "关卡3 Level";
     label->color = {0, 1, 0, 1};
-    world.Frame();
+    _world->Frame();
     const RasterImage raster = ui.Rasterize({0, 0, 0, 1});
     // Anti-aliased edges blend with black; count clearly green pixels.
     int inside = 0, outside = 0;
@@ -121,25 +121,25 @@ TEST_F(TextTest, TextIsDrawnInItsColourInsideItsRectangle) {
 
 TEST_F(TextTest, LayoutIsRedoneOnlyWhenTheTextOrItsSizeChanges) {
     label->text = "Score 10";
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->LayoutCount(), 1);
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(label->LayoutCount(), 1);
 
     // Colour and alpha only recolour the quads.
     label->color = {1, 0, 0, 0.5f};
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->LayoutCount(), 1);
     ASSERT_FALSE(ui.Draws().quads.empty());
     EXPECT_EQ(ui.Draws().quads[0].color, (Color{1, 0, 0, 0.5f}));
 
     label->text = "Score 11";
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->LayoutCount(), 2);
 
     // A bigger screen means bigger glyphs: laid out again at the new pixel size.
     canvas->fixedScale = 2;
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->LayoutCount(), 3);
     EXPECT_FLOAT_EQ(label->Layout()->fontSize, 64);
 }
@@ -148,7 +148,7 @@ TEST_F(TextTest, UpperCaseKeepsTagsAndTagColoursWin) {
     label->text = "<color=#FF0000FF>red</color> istanbul";
     label->color = {0, 1, 0, 1};
     label->upperCase = true;
-    world.Frame();
+    _world->Frame();
     ASSERT_NE(label->Layout(), nullptr);
     EXPECT_EQ(label->Layout()->text, U"RED ISTANBUL");
     int red = 0, green = 0;
@@ -162,7 +162,7 @@ TEST_F(TextTest, UpperCaseKeepsTagsAndTagColoursWin) {
     // With rich text off the tags are plain characters.
     label->richText = false;
     label->upperCase = false;
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->Layout()->text.substr(0, 7), U"<color=");
 }
 
@@ -170,11 +170,11 @@ TEST_F(TextTest, ShrinkToFitMakesLongTextFit) {
     label->text =
         "A long sentence that cannot possibly fit on two lines of this box at the size it asks for.";
     label->fontSize = 80;
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(label->Layout()->fits);
 
     label->shrinkToFit = true;
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(label->Layout()->fits);
     EXPECT_LT(label->Layout()->fontSize, 80);
     EXPECT_GE(label->Layout()->fontSize, label->minFontSize);
@@ -184,10 +184,10 @@ TEST_F(TextTest, ShrinkToFitMakesLongTextFit) {
 
 TEST_F(TextTest, WithoutWrappingTextStaysOnOneLine) {
     label->text = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
-    world.Frame();
+    _world->Frame();
     EXPECT_GT(label->Layout()->lines.size(), 1u);
     label->wrap = false;
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(label->Layout()->lines.size(), 1u);
 }
 
@@ -195,11 +195,11 @@ TEST_F(TextTest, ALabelFadesWithItsCanvasGroup) {
     label->text = "Loading";
     auto* group = canvas->GetGameObject().AddBehaviour<CanvasGroup>();
     group->alpha = 0.25f;
-    world.Frame();
+    _world->Frame();
     ASSERT_FALSE(ui.Draws().quads.empty());
     EXPECT_FLOAT_EQ(ui.Draws().quads[0].color.a, 0.25f);
     group->alpha = 0;
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(ui.Draws().quads.empty());
     EXPECT_EQ(label->LayoutCount(), 1);
 }
@@ -228,7 +228,7 @@ TEST_F(TextTest, OverlayLabelsDrawOverEveryCanvasForTheFrameTheyAreAskedFor) {
     Canvas* top = PixelCanvas("Top", 100);
     AddImage(&top->GetGameObject(), "Cover", {0, 0}, {1280, 720}, {0, 0, 0, 1});
     auto* writer = GameObject::Create("Stats")->AddBehaviour<OverlayWriter>();
-    world.RunFrames(3);  // starts on the first, draws from the second
+    _world->RunFrames(3);  // starts on the first, draws from the second
     const DrawList& list = ui.Draws();
     ASSERT_GT(list.Size(), 1u);
     EXPECT_EQ(list.quads.back().color, (Color{0.87f, 0.53f, 1, 1}));
@@ -240,10 +240,10 @@ TEST_F(TextTest, OverlayLabelsDrawOverEveryCanvasForTheFrameTheyAreAskedFor) {
     EXPECT_EQ(ui.OverlayLayoutCount(), 1);
 
     writer->text = "59 FPS";
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(ui.OverlayLayoutCount(), 2);
     writer->SetEnabled(false);
-    world.Frame();
+    _world->Frame();
     for (const DrawQuad& q : ui.Draws().quads)
         EXPECT_NE(q.source, QuadSource::GlyphPage);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A world with an interface system and helpers to build interface trees in code.
+// The test kit's bare world with an interface system, and helpers to build interface trees in code.
 #include "engine/core/World.h"
+#include "engine/testing/WorldFixture.h"
 #include "engine/text/TextSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,10 +32,10 @@ struct RectSetup {
     Vector2 sizeDelta{100, 100};
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public Engine::Testing::WorldFixture {
 protected:
     explicit UiTest(int width = 1920, int height = 1080)
-        : ui(world.AddSystem<UiSystem>(
+        : ui(_world->AddSystem<UiSystem>(
               UiOptions{.screenWidth = width, .screenHeight = height, .text = &SharedText()})) {}
 
     /// A screen canvas whose units are pixels.
@@ -79,10 +80,9 @@ protected:
     void Tap(int pointer, Vector2 at) {
         ui.Events().PointerDown(pointer, at);
         ui.Events().PointerUp(pointer, at);
-        world.Frame();
+        _world->Frame();
     }
 
-    World world{{.fixedClock = true}};
     UiSystem& ui;
 };
 

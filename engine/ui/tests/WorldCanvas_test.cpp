@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(WorldCanvasTest, ALabelFacesTheCameraAtItsWorldSize) {
-    world.Frame();
+    _world->Frame();
     ASSERT_EQ(ui.Draws().Size(), 1u);
     Rect r = ui.Draws().quads[0].rect;
     EXPECT_NEAR(r.Center().x, 960, 0.01);
@@ -40,10 +40,10 @@ TEST_F(WorldCanvasTest, ALabelFacesTheCameraAtItsWorldSize) {
 
     // Twice as far: half the size. Behind the camera: not drawn.
     canvas->GetTransform().SetPosition({0, 0, 20});
-    world.Frame();
+    _world->Frame();
     EXPECT_NEAR(ui.Draws().quads[0].rect.width, 2 * PixelsPerMetre(20), 0.01);
     canvas->GetTransform().SetPosition({0, 0, -5});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(ui.Draws().Size(), 0u);
 }
 
@@ -56,7 +56,7 @@ TEST_F(WorldCanvasTest, WorldCanvasesDrawBehindScreenCanvasesFarthestFirst) {
     nearCanvas->mode = CanvasMode::WorldSpace;
     AddImage(near, "NearBar", {0, 0}, {10, 10}, {0, 0, 1, 1});
     bar->color = {1, 0, 0, 1};
-    world.Frame();
+    _world->Frame();
     ASSERT_EQ(ui.Draws().Size(), 3u);
     EXPECT_EQ(ui.Draws().quads[0].color, (Color{1, 0, 0, 1}));  // 10 m away
     EXPECT_EQ(ui.Draws().quads[1].color, (Color{0, 0, 1, 1}));  // 5 m away
@@ -87,17 +87,17 @@ TEST_F(WorldCanvasTest, ANameAboveACharacterIsNotLaidOutAgainForEverySmallMove) 
                      .AddBehaviour<Text>();
     name->text = "Агент 47";
     name->fontSize = 30;
-    world.Frame();
+    _world->Frame();
     ASSERT_EQ(name->LayoutCount(), 1);
     const float width = name->Layout()->size.x;
     for (float z : {10.1f, 9.8f, 9.5f}) {  // within one size step of 10 m
         canvas->GetTransform().SetPosition({0, 0, z});
-        world.Frame();
+        _world->Frame();
     }
     EXPECT_EQ(name->LayoutCount(), 1);
     // Much farther away it is laid out again, smaller.
     canvas->GetTransform().SetPosition({0, 0, 30});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(name->LayoutCount(), 2);
     EXPECT_LT(name->Layout()->size.x, width * 0.6f);
     int glyphs = 0;

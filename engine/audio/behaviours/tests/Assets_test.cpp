@@ -29,7 +29,7 @@ TEST_F(ClipAssets, LoadedOncePerPathAndDecodedOnFirstUse) {
 }
 
 TEST_F(ClipAssets, BadSoundFilesGiveAnEmptyClipAndOneError) {
-    dir.Write("audio/broken.wav", "this is not a sound");
+    _assets.Write("audio/broken.wav", "this is not a sound");
     struct Case {
         const char* file;
         const char* logged;
@@ -43,7 +43,8 @@ TEST_F(ClipAssets, BadSoundFilesGiveAnEmptyClipAndOneError) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string path = "audio/bad" + std::to_string(n++) + ".clip.json";
-        dir.Write(path, std::string(R"({"type": "Engine::Audio::ClipAsset", "file": ")") + c.file + "\"}");
+        _assets.Write(path,
+                      std::string(R"({"type": "Engine::Audio::ClipAsset", "file": ")") + c.file + "\"}");
         const ClipAsset* asset = Assets::Load<ClipAsset>(path);
         ASSERT_NE(asset, nullptr) << c.file;
         Log::Capture log;
@@ -81,7 +82,7 @@ TEST_F(MixerAssets, LayoutIsAppliedOnceWithVolumesParentsAndExposedParameters) {
 }
 
 TEST_F(MixerAssets, SharedGroupNamesAreReusedAndUnknownNamesAreReported) {
-    dir.Write("audio/other.mixer.json", R"({"type": "Engine::Audio::MixerAsset",
+    _assets.Write("audio/other.mixer.json", R"({"type": "Engine::Audio::MixerAsset",
         "groups": [{"name": "Sound"}, {"name": "Voices", "parent": "Sound"}, {"name": "Lost", "parent": "Nowhere"}],
         "exposed": [{"name": "VoiceVolume", "group": "Voices"}, {"name": "Broken", "group": "Missing"}]})");
     AudioWorld& audio = Install(OutputKind::Headless);

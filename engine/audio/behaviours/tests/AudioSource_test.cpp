@@ -30,38 +30,38 @@ protected:
 }  // namespace
 
 TEST_F(Sources, NonLoopingClipEndsAfterItsLengthAndSaysSoOnce) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* s = MakeSource();
     int ended = 0;
     s->Ended.Subscribe([&] { ++ended; });
     EXPECT_FALSE(s->IsPlaying());
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
-    world->RunFrames(27);  // 0.45 s of the 0.5 s clip
+    _world->RunFrames(27);  // 0.45 s of the 0.5 s clip
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->Time(), 0.45f, 0.02f);
     EXPECT_EQ(ended, 0);
-    world->RunFrames(6);
+    _world->RunFrames(6);
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(ended, 1);
-    world->RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_EQ(ended, 1);
 }
 
 TEST_F(Sources, PlaybackRunsOnUnscaledTimeSoAPausedGameStillHearsItsSounds) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* s = MakeSource();
     Time::SetTimeScale(0);
     s->Play();
-    world->RunFrames(33);
+    _world->RunFrames(33);
     EXPECT_FALSE(s->IsPlaying()) << "0.55 s of real time passed";
 }
 
 TEST_F(Sources, LoopingClipPlaysUntilStoppedAndPlayRestartsIt) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* s = MakeSource("audio/tone.clip.json", true);
     s->Play();
-    world->RunFrames(90);
+    _world->RunFrames(90);
     EXPECT_TRUE(s->IsPlaying()) << "1.5 s into a 0.5 s looping clip";
     s->Play();
     EXPECT_NEAR(s->Time(), 0.0f, 1e-4f);
@@ -79,7 +79,7 @@ TEST_F(Sources, PlayOnEnableStartsWithItsObjectAndDisablingStops) {
     EXPECT_FALSE(s->IsPlaying()) << "an inactive source does not play";
     alarm->SetActive(true);
     EXPECT_TRUE(s->IsPlaying());
-    world->RunFrames(10);
+    _world->RunFrames(10);
     alarm->SetActive(false);
     EXPECT_FALSE(s->IsPlaying());
     alarm->SetActive(true);
@@ -141,7 +141,7 @@ TEST_F(Sources, FollowsItsObjectsWorldPositionEachFrame) {
     EXPECT_EQ(audio->System().Describe(horn->Id())->position, Vector3(10, 2, 0));
     truck->GetTransform().SetPosition({-5, 0, 3});
     truck->GetTransform().SetEulerAngles({0, 0, 90});
-    world->Frame();
+    _world->Frame();
     const Vector3 p = audio->System().Describe(horn->Id())->position;
     const Vector3 expected = horn->GetTransform().Position();
     EXPECT_NEAR(p.x, expected.x, 1e-4f);
@@ -152,7 +152,7 @@ TEST_F(Sources, FollowsItsObjectsWorldPositionEachFrame) {
 }
 
 TEST_F(Sources, DestroyingTheObjectFreesItsSource) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* a = MakeSource();
     AudioSource* b = MakeSource();
     a->Play();
@@ -160,29 +160,29 @@ TEST_F(Sources, DestroyingTheObjectFreesItsSource) {
     EXPECT_EQ(audio->System().SourceCount(), 2u);
     const SourceId id = a->Id();
     Destroy(&a->GetGameObject());
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(audio->System().SourceCount(), 1u);
     EXPECT_FALSE(audio->System().IsValid(id));
     EXPECT_TRUE(b->IsPlaying());
 }
 
 TEST_F(Sources, PauseAllFreezesPlaybackAndResumeCarriesOn) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* s = MakeSource("audio/long.clip.json");
     s->Play();
-    world->RunFrames(30);
+    _world->RunFrames(30);
     audio->PauseAll();
     EXPECT_TRUE(audio->IsPaused());
-    world->RunFrames(180);
+    _world->RunFrames(180);
     EXPECT_NEAR(s->Time(), 0.5f, 0.02f) << "three seconds in the background did not move the clip";
     EXPECT_TRUE(s->IsPlaying());
     audio->ResumeAll();
-    world->RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_NEAR(s->Time(), 1.0f, 0.02f);
 }
 
 TEST_F(Sources, InstallingAgainMovesPlayingSourcesToTheNewOutput) {
-    world->CreateScene("Test");
+    _world->CreateScene("Test");
     AudioSource* s = MakeSource("audio/long.clip.json", true);
     s->Play();
     AudioWorld& again = Install(OutputKind::Loopback);

@@ -24,7 +24,7 @@ protected:
     }
     // One frame moves listener and sources; then the mix is measured after OpenAL's gain ramps settle.
     Levels Hear() {
-        world->Frame();
+        _world->Frame();
         audio->System().Render(1024);
         const std::vector<float> mix = audio->System().Render(4800);
         return {ChannelRms(mix, 0), ChannelRms(mix, 1)};

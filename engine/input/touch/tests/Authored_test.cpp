@@ -1,20 +1,20 @@
 #include "engine/core/Scene.h"
 #include "engine/input/touch/tests/TouchFixture.h"
+#include "engine/testing/WorldFixture.h"
 
 namespace TouchTesting {
 namespace {
 
 // The interface system ahead of the input system this time: the one-frame delay must not depend on it.
-class AuthoredTouchTest : public ::testing::Test {
+class AuthoredTouchTest : public Engine::Testing::WorldFixture {
 protected:
-    World world{WorldOptions{.fixedClock = true}};
     UI::UiSystem& ui =
-        world.AddSystem<UI::UiSystem>(UI::UiOptions{.screenWidth = 1920, .screenHeight = 1080});
-    InputSystem& input = world.AddSystem<InputSystem>(InputSettings{.openGamepads = false});
+        _world->AddSystem<UI::UiSystem>(UI::UiOptions{.screenWidth = 1920, .screenHeight = 1080});
+    InputSystem& input = _world->AddSystem<InputSystem>(InputSettings{.openGamepads = false});
 };
 
 TEST_F(AuthoredTouchTest, ControlsWrittenAsDataWorkWhateverTheSystemOrder) {
-    const Scene* scene = world.LoadSceneFromText("Hud", R"({"objects": [
+    const Scene* scene = _world->LoadSceneFromText("Hud", R"({"objects": [
       {"name": "Hud", "behaviours": [{"type": "Engine::UI::Canvas", "scaling": "FixedScale"}],
        "children": [
         {"name": "Look", "behaviours": [
@@ -38,9 +38,9 @@ TEST_F(AuthoredTouchTest, ControlsWrittenAsDataWorkWhateverTheSystemOrder) {
           {"type": "Engine::UI::Image"},
           {"type": "Engine::Input::TouchButton", "controlPath": "<Touch>/use", "key": "E",
            "pressInputKey": true}]}]}]})",
-                                                 "Hud.scene.json");
+                                                   "Hud.scene.json");
     ASSERT_NE(scene, nullptr);
-    world.Frame();
+    _world->Frame();
     GameObject* hud = scene->Root(0);
     auto* stick = hud->Find("Move")->GetBehaviour<TouchJoystick>();
     ASSERT_NE(stick, nullptr);
@@ -52,10 +52,10 @@ TEST_F(AuthoredTouchTest, ControlsWrittenAsDataWorkWhateverTheSystemOrder) {
     ui.Events().PointerDown(1, {1575, 1080 - 175});
     ui.Events().PointerDown(2, {1200, 500});  // the look pad, then a swipe
     ui.Events().PointerMove(2, {1240, 480});
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(input.ReadControl("<Touch>/move"), Vector2(0, 0));
     EXPECT_FALSE(input.KeyHeld(Key::E));
-    world.Frame();
+    _world->Frame();
     ExpectNear(input.ReadControl("<Touch>/move"), {0, glm::length(Vector2{0.3f, 0.7f})}, "snapped stick");
     EXPECT_EQ(input.ReadControl("<Touch>/movePress").x, 1.0f);
     EXPECT_EQ(TouchControls::GetAxis("Strafe"), 0.0f);
@@ -63,7 +63,7 @@ TEST_F(AuthoredTouchTest, ControlsWrittenAsDataWorkWhateverTheSystemOrder) {
     EXPECT_TRUE(TouchControls::KeyWentDown(Key::E));
     EXPECT_EQ(input.ReadControl("<Touch>/use").x, 1.0f);
     ExpectNear(input.ReadControl("<Touch>/look"), {20, 10}, "half the swipe");
-    world.Frame();
+    _world->Frame();
     ExpectNear(input.ReadControl("<Touch>/look"), {0, 0}, "one frame only");
 }
 

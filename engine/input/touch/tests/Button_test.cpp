@@ -30,38 +30,38 @@ TEST_F(TouchTest, AHeldButtonWritesOneAndItsKeyReadsHeldDownAndUpOnTheRightFrame
         GameObject* group = GameObject::Create("Case", Root());
         TouchButton* jump = AddButton({500, 100}, {100, 100}, "<Touch>/jump", Key::Space, group);
         jump->pressInputKey = c.pressInputKey;
-        world.Frame();
+        _world->Frame();
         const KeyRead rest{false, false, false};
         const KeyRead down{true, true, false};
         const KeyRead held{true, false, false};
         const KeyRead up{false, false, true};
         // Frame by frame: pointer event queued before the frame, what reads after it.
         Pointers().PointerDown(4, Screen({550, 150}));
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), rest) << "pressed in this frame, seen from the next";
         EXPECT_EQ(Read("<Touch>/jump").x, 0.0f);
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), down);
         EXPECT_EQ(Read("<Touch>/jump").x, 1.0f);
         EXPECT_EQ(input.KeyHeld(Key::Space), c.pressInputKey);
         EXPECT_EQ(input.KeyWentDown(Key::Space), c.pressInputKey);
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), held);
         EXPECT_EQ(input.KeyWentDown(Key::Space), false);
         EXPECT_EQ(Read("<Touch>/jump").x, 1.0f);
         Pointers().PointerUp(4, Screen({550, 150}));
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), held) << "released in this frame";
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), up);
         EXPECT_EQ(Read("<Touch>/jump").x, 0.0f);
         EXPECT_EQ(input.KeyWentUp(Key::Space), c.pressInputKey);
         EXPECT_FALSE(input.KeyHeld(Key::Space));
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(Facade(Key::Space), rest);
         EXPECT_EQ(Facade(Key::E), rest) << "other keys untouched";
         Destroy(group);
-        world.Frame();
+        _world->Frame();
     }
 }
 
@@ -73,20 +73,20 @@ TEST_F(TouchTest, TheFacadeMergesTheRealKeyboard) {
 
     // The keyboard alone.
     input.PressKey(Key::E);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(Facade(Key::E), down);
     // The finger joins while the key is held: no second went-down.
     Pointers().PointerDown(0, Screen({550, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Facade(Key::E), held);
     // The keyboard lets go while the finger holds: no went-up yet.
     input.ReleaseKey(Key::E);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(Facade(Key::E), held);
     EXPECT_TRUE(input.KeyWentUp(Key::E)) << "the keyboard itself did go up";
     // Then the finger lifts.
     Pointers().PointerUp(0, Screen({550, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Facade(Key::E), up);
 }
 
@@ -104,15 +104,15 @@ TEST_F(TouchTest, ATapShorterThanAFrameStillPressesAndReleases) {
 
     Pointers().PointerDown(0, Screen({550, 150}));
     Pointers().PointerUp(0, Screen({550, 150}));
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(phases.empty());
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(phases, (std::vector<std::string>{"started", "canceled"}));
     EXPECT_EQ(Facade(Key::F), (KeyRead{false, true, true}));
     EXPECT_TRUE(input.KeyWentDown(Key::F));
     EXPECT_TRUE(input.KeyWentUp(Key::F));
     EXPECT_FALSE(input.KeyHeld(Key::F));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(Facade(Key::F), (KeyRead{false, false, false}));
 }
 
@@ -120,14 +120,14 @@ TEST_F(TouchTest, TwoFingersHoldAButtonUntilTheLastLifts) {
     TouchButton* b = AddButton({500, 100}, {200, 100}, "<Touch>/aim", Key::Unknown);
     Pointers().PointerDown(0, Screen({520, 150}));
     Pointers().PointerDown(1, Screen({680, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/aim").x, 1.0f);
     Pointers().PointerUp(0, Screen({520, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/aim").x, 1.0f) << "the second finger still holds it";
     EXPECT_TRUE(b->State().held);
     Pointers().PointerUp(1, Screen({680, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/aim").x, 0.0f);
 }
 
@@ -135,14 +135,14 @@ TEST_F(TouchTest, SlidingOffAButtonLetsGo) {
     AddButton({500, 100}, {100, 100}, "<Touch>/fire", Key::F);
     Pointers().PointerDown(0, Screen({550, 150}));
     Pointers().PointerMove(0, Screen({590, 150}));  // still on it
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_TRUE(TouchControls::KeyHeld(Key::F));
     Pointers().PointerMove(0, Screen({700, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_FALSE(TouchControls::KeyHeld(Key::F));
     EXPECT_EQ(Read("<Touch>/fire").x, 0.0f);
     Pointers().PointerMove(0, Screen({550, 150}));  // back over it: still let go
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_FALSE(TouchControls::KeyHeld(Key::F));
 }
 
@@ -150,10 +150,10 @@ TEST_F(TouchTest, DisablingAHeldButtonReleasesItsKey) {
     TouchButton* b = AddButton({500, 100}, {100, 100}, "<Touch>/fire", Key::F);
     b->pressInputKey = true;
     Pointers().PointerDown(0, Screen({550, 150}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ASSERT_TRUE(input.KeyHeld(Key::F));
     b->GetGameObject().SetActive(false);
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(input.KeyHeld(Key::F));
     EXPECT_TRUE(input.KeyWentUp(Key::F));
     EXPECT_EQ(Read("<Touch>/fire").x, 0.0f);

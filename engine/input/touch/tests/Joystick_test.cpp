@@ -20,20 +20,20 @@ TEST_F(TouchTest, AStickDraggedByAFingerOrTheMouseReachesItsControlInTheNextFram
         // Press at the centre, drag 50 right and 80 up (screen y is down): half and 0.8 of the radius.
         Pointers().PointerDown(c.pointer, Screen({200, 200}));
         Pointers().PointerMove(c.pointer, Screen({250, 280}));
-        world.Frame();
+        _world->Frame();
         ExpectNear(stick->LiveValue(), {0.5f, 0.8f}, "handled this frame");
         ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "written this frame, applied by the next update");
         ExpectNear(knob->AnchoredPosition(), home + Vector2{50, 80}, "knob follows the pointer");
-        world.Frame();
+        _world->Frame();
         ExpectNear(Read("<Touch>/leftStick"), {0.5f, 0.8f}, "next frame");
         EXPECT_NEAR(Read("<Touch>/leftStick/y").x, 0.8f, 1e-4f);
         EXPECT_NEAR(TouchControls::GetAxis("Horizontal"), 0.5f, 1e-4f);
         EXPECT_NEAR(TouchControls::GetAxis("vertical"), 0.8f, 1e-4f) << "names ignore case";
 
         Pointers().PointerUp(c.pointer, Screen({250, 280}));
-        world.Frame();
+        _world->Frame();
         ExpectNear(knob->AnchoredPosition(), home, "knob back home");
-        world.Frame();
+        _world->Frame();
         ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "released");
         EXPECT_EQ(TouchControls::GetAxis("Horizontal"), 0.0f);
     }
@@ -44,7 +44,7 @@ TEST_F(TouchTest, DraggingPastTheRadiusHoldsTheKnobOnTheRim) {
     stick->deadZone = 0;
     Pointers().PointerDown(0, Screen({200, 200}));
     Pointers().PointerMove(0, Screen({200 - 300, 200 - 400}));  // 500 away, direction (-0.6, -0.8)
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {-0.6f, -0.8f}, "value length 1");
     UI::RectTransform* knob = stick->knob.Get();
     ASSERT_NE(knob, nullptr);
@@ -75,11 +75,11 @@ TEST_F(TouchTest, DeadZoneAndAxisSnapShapeTheValue) {
         stick->snapToAxes = c.snap;
         Pointers().PointerDown(0, Screen({200, 200}));
         Pointers().PointerMove(0, Screen(Vector2{200, 200} + c.offset));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         ExpectNear(Read("<Touch>/leftStick"), c.expected, "value");
         ExpectNear(stick->Value(), c.expected, "published value");
         Pointers().PointerUp(0, Screen({200, 200}));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "released");
     }
 }
@@ -96,7 +96,7 @@ TEST_F(TouchTest, TwoFingersOnTheStickAndOneOnAButtonAtOnce) {
     Pointers().PointerDown(2, Screen({1700, 200}));
     Pointers().PointerMove(0, Screen({200, 250}));
     Pointers().PointerMove(1, Screen({120, 120}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {0, 0.5f}, "the first finger drives the stick");
     EXPECT_EQ(Read("<Touch>/fire").x, 1.0f);
     EXPECT_TRUE(TouchControls::KeyHeld(Key::F));
@@ -104,13 +104,13 @@ TEST_F(TouchTest, TwoFingersOnTheStickAndOneOnAButtonAtOnce) {
     // The second finger moving does nothing; the first one moving does.
     Pointers().PointerMove(1, Screen({280, 120}));
     Pointers().PointerMove(0, Screen({150, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {-0.5f, 0}, "still the first finger");
 
     // The first finger lifts: the stick lets go even though the second is still on it.
     Pointers().PointerUp(0, Screen({150, 200}));
     Pointers().PointerMove(1, Screen({200, 290}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "not taken over by the second finger");
     EXPECT_EQ(Read("<Touch>/fire").x, 1.0f) << "button held throughout";
 
@@ -118,10 +118,10 @@ TEST_F(TouchTest, TwoFingersOnTheStickAndOneOnAButtonAtOnce) {
     Pointers().PointerUp(1, Screen({200, 290}));
     Pointers().PointerDown(1, Screen({200, 200}));
     Pointers().PointerMove(1, Screen({300, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {1, 0}, "new press");
     Pointers().PointerUp(2, Screen({1700, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/fire").x, 0.0f);
     ExpectNear(Read("<Touch>/leftStick"), {1, 0}, "stick unaffected by the button's finger");
 }
@@ -131,7 +131,7 @@ TEST_F(TouchTest, ThePressBindingReportsWhileHeld) {
     stick->pressPath = "<Touch>/stickPress";
     stick->pressAxes = {"Sprint", "Walk"};
     Pointers().PointerDown(0, Screen({200, 200}));  // at the centre: value zero, but held
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/stickPress").x, 1.0f);
     EXPECT_EQ(TouchControls::GetAxis("Sprint"), 1.0f);
     EXPECT_EQ(TouchControls::GetAxis("walk"), 1.0f);
@@ -139,7 +139,7 @@ TEST_F(TouchTest, ThePressBindingReportsWhileHeld) {
     EXPECT_FALSE(TouchControls::HasAxis("Jump"));
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "no offset");
     Pointers().PointerUp(0, Screen({200, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(Read("<Touch>/stickPress").x, 0.0f);
     EXPECT_EQ(TouchControls::GetAxis("Sprint"), 0.0f);
     EXPECT_TRUE(TouchControls::HasAxis("Sprint")) << "the stick still has the axis";
@@ -154,7 +154,7 @@ TEST_F(TouchTest, TheStrongestStickWinsAnAxisName) {
     Pointers().PointerMove(0, Screen({230, 200}));
     Pointers().PointerDown(1, Screen({600, 200}));
     Pointers().PointerMove(1, Screen({530, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_NEAR(TouchControls::GetAxis("Horizontal"), -0.7f, 1e-4f);
     ExpectNear(Read("<Touch>/leftStick"), {0.3f, 0}, "each its own path");
     ExpectNear(Read("<Touch>/rightStick"), {-0.7f, 0}, "each its own path");
@@ -166,17 +166,17 @@ TEST_F(TouchTest, DisablingAHeldStickWritesZeroAndDropsItsAxes) {
     stick->pressPath = "<Touch>/stickPress";
     Pointers().PointerDown(0, Screen({200, 200}));
     Pointers().PointerMove(0, Screen({300, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ASSERT_EQ(Read("<Touch>/leftStick"), Vector2(1, 0));
     stick->SetEnabled(false);
-    world.Frame();
+    _world->Frame();
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "zero written when disabled");
     EXPECT_EQ(Read("<Touch>/stickPress").x, 0.0f);
     EXPECT_FALSE(TouchControls::HasAxis("Horizontal"));
     // The finger that held it moves on and lifts: nothing comes back.
     stick->SetEnabled(true);
     Pointers().PointerMove(0, Screen({100, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "the old finger is forgotten");
 }
 
@@ -191,16 +191,16 @@ TEST_F(TouchTest, TheKnobIsDrawnWhereTheFingerHoldsIt) {
     knobImage->color = {1, 0, 0, 1};
     const Color red{1, 0, 0, 1};
     // The 80 x 80 knob starts centred on the base (screen 160..240 both ways).
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(ui.Rasterize().CountNear(red, UI::Rect{160, 840, 80, 80}), 80 * 80);
     Pointers().PointerDown(0, Screen({200, 200}));
     Pointers().PointerMove(0, Screen({260, 200}));
-    world.Frame();
+    _world->Frame();
     UI::RasterImage moved = ui.Rasterize();
     EXPECT_EQ(moved.CountNear(red, UI::Rect{220, 840, 80, 80}), 80 * 80) << "60 to the right";
     EXPECT_EQ(moved.CountNear(red), 80 * 80) << "and nowhere else";
     Pointers().PointerUp(0, Screen({260, 200}));
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(ui.Rasterize().CountNear(red, UI::Rect{160, 840, 80, 80}), 80 * 80) << "home again";
 }
 
@@ -210,7 +210,7 @@ TEST_F(TouchTest, AScaledCanvasGivesTheSameValueForTheSameShareOfTheStick) {
     stick->deadZone = 0;
     Pointers().PointerDown(0, {400, 1080 - 400});
     Pointers().PointerMove(0, {400 + 100, 1080 - 400});  // 100 pixels = 50 units = half the radius
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {0.5f, 0}, "half");
 }
 
@@ -221,12 +221,12 @@ TEST_F(TouchTest, ACancelledTouchLetsGoOfTheStickAndTheButton) {
     Pointers().PointerDown(0, Screen({200, 200}));
     Pointers().PointerMove(0, Screen({300, 200}));
     Pointers().PointerDown(1, Screen({1700, 200}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ASSERT_EQ(Read("<Touch>/leftStick"), Vector2(1, 0));
     ASSERT_TRUE(TouchControls::KeyHeld(Key::F));
     Pointers().PointerCancel(0);
     Pointers().PointerCancel(1);
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/leftStick"), {0, 0}, "cancelled");
     EXPECT_TRUE(TouchControls::KeyWentUp(Key::F));
     EXPECT_EQ(Read("<Touch>/fire").x, 0.0f);
@@ -239,7 +239,7 @@ TEST_F(TouchTest, ABadControlPathLogsOnceAndTheStickStillWorksByName) {
     stick->controlPath = "<Keyboard>/space";
     Pointers().PointerDown(0, Screen({200, 200}));
     Pointers().PointerMove(0, Screen({300, 200}));
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(captured.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(captured.Contains("<Keyboard>/space"));
     EXPECT_EQ(TouchControls::GetAxis("Horizontal"), 1.0f);

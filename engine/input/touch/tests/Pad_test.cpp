@@ -8,25 +8,25 @@ TEST_F(TouchTest, ASwipeGivesItsDeltaForThatFrameOnly) {
     pad->horizontalAxis = "Look X";
     pad->verticalAxis = "Look Y";
     Pointers().PointerDown(0, Screen({1200, 500}));
-    world.Frame();
+    _world->Frame();
     Pointers().PointerMove(0, Screen({1230, 520}));
     Pointers().PointerMove(0, Screen({1250, 540}));  // two moves in one frame add up
-    world.Frame();
+    _world->Frame();
     ExpectNear(Read("<Touch>/look"), {0, 0}, "moved this frame, seen next");
-    world.Frame();
+    _world->Frame();
     ExpectNear(Read("<Touch>/look"), {50, 40}, "the frame's swipe, y up");
     EXPECT_EQ(TouchControls::GetAxis("Look X"), 50.0f);
     EXPECT_EQ(TouchControls::GetAxis("look y"), 40.0f);
-    world.Frame();
+    _world->Frame();
     ExpectNear(Read("<Touch>/look"), {0, 0}, "finger still down but not moving");
     EXPECT_EQ(TouchControls::GetAxis("Look X"), 0.0f);
     EXPECT_TRUE(pad->IsHeld());
 
     // The last stretch before lifting counts too.
     Pointers().PointerUp(0, Screen({1240, 540}));
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/look"), {-10, 0}, "move folded into the release");
-    world.Frame();
+    _world->Frame();
     ExpectNear(Read("<Touch>/look"), {0, 0}, "after the release");
     EXPECT_FALSE(pad->IsHeld());
 }
@@ -51,10 +51,10 @@ TEST_F(TouchTest, SwipesAreInCanvasUnitsTimesTheScale) {
         pad->scale = c.padScale;
         Pointers().PointerDown(0, {100, 1000});
         Pointers().PointerMove(0, {140, 980});
-        world.RunFrames(2);
+        _world->RunFrames(2);
         ExpectNear(Read("<Touch>/look"), c.expected, "swipe");
         Pointers().PointerUp(0, {140, 980});
-        world.RunFrames(2);
+        _world->RunFrames(2);
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(TouchTest, OnlyTheFirstFingerOnThePadDrivesIt) {
     Pointers().PointerDown(1, {900, 500});
     Pointers().PointerMove(1, {1000, 400});
     Pointers().PointerMove(0, {510, 500});
-    world.RunFrames(2);
+    _world->RunFrames(2);
     ExpectNear(Read("<Touch>/look"), {10, 0}, "finger 0 only");
 }
 
@@ -81,13 +81,13 @@ TEST_F(TouchTest, AFingerThatStartedOnAButtonDoesNotDriveThePad) {
         TouchButton* fire = AddButton({1600, 100}, {200, 200}, "<Touch>/fire", Key::F,
                                       c.buttonInsidePad ? &pad->GetGameObject() : nullptr);
         Pointers().PointerDown(0, Screen({1700, 200}));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         EXPECT_EQ(Read("<Touch>/fire").x, 1.0f);
         // The finger slides off the button across the pad.
         Pointers().PointerMove(0, Screen({1500, 300}));
-        world.Frame();
+        _world->Frame();
         Pointers().PointerMove(0, Screen({1000, 600}));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         ExpectNear(Read("<Touch>/look"), {0, 0}, "the pad ignores it");
         ExpectNear(pad->LiveDelta(), {0, 0}, "nothing gathered either");
         EXPECT_FALSE(pad->IsHeld());
@@ -95,14 +95,14 @@ TEST_F(TouchTest, AFingerThatStartedOnAButtonDoesNotDriveThePad) {
         // A second finger pressed on the pad drives it meanwhile.
         Pointers().PointerDown(1, Screen({500, 500}));
         Pointers().PointerMove(1, Screen({520, 500}));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         ExpectNear(Read("<Touch>/look"), {20, 0}, "a finger that started on the pad");
         Pointers().PointerUp(0, Screen({1000, 600}));
         Pointers().PointerUp(1, Screen({520, 500}));
-        world.RunFrames(2);
+        _world->RunFrames(2);
         Destroy(&pad->GetGameObject());
         Destroy(&fire->GetGameObject());
-        world.Frame();
+        _world->Frame();
     }
 }
 

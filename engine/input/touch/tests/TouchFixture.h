@@ -9,6 +9,7 @@
 #include "engine/input/touch/TouchControls.h"
 #include "engine/input/touch/TouchJoystick.h"
 #include "engine/input/touch/TouchPad.h"
+#include "engine/testing/WorldFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -23,10 +24,10 @@ using namespace Engine::Input;
 
 inline constexpr float kScreenHeight = 1080;
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public Engine::Testing::WorldFixture {
 protected:
     TouchTest() {
-        world.CreateScene("Touch");
+        _world->CreateScene("Touch");
         canvas = GameObject::Create("Canvas")->AddBehaviour<UI::Canvas>();
         canvas->scaling = UI::CanvasScaling::FixedScale;
         canvas->fixedScale = 1;
@@ -78,10 +79,9 @@ protected:
     UI::EventSystem& Pointers() { return ui.Events(); }
     Vector2 Read(const char* path) { return input.ReadControl(path); }
 
-    World world{WorldOptions{.fixedClock = true}};
-    InputSystem& input = world.AddSystem<InputSystem>(InputSettings{.openGamepads = false});
+    InputSystem& input = _world->AddSystem<InputSystem>(InputSettings{.openGamepads = false});
     UI::UiSystem& ui =
-        world.AddSystem<UI::UiSystem>(UI::UiOptions{.screenWidth = 1920, .screenHeight = 1080});
+        _world->AddSystem<UI::UiSystem>(UI::UiOptions{.screenWidth = 1920, .screenHeight = 1080});
     UI::Canvas* canvas = nullptr;
 };
 

@@ -30,7 +30,7 @@ TEST_F(AgentTest, WalksRoundTheBoxFacingItsWayAndStopsAtTheStoppingDistance) {
     Vector3 last = Where(*agent);
     float topSpeed = 0.0f;
     int facingChecks = 0;
-    const bool arrived = world.RunUntil(
+    const bool arrived = _world->RunUntil(
         [&] {
             const Vector3 now = Where(*agent);
             EXPECT_FALSE(CrossesBox(last, now, 0.3f)) << now.x << " " << now.z;
@@ -56,7 +56,7 @@ TEST_F(AgentTest, WalksRoundTheBoxFacingItsWayAndStopsAtTheStoppingDistance) {
     EXPECT_TRUE(agent->IsOnNavMesh());
     // It stays there.
     const Vector3 rest = Where(*agent);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_LT(glm::distance(Where(*agent), rest), 0.02f);
 }
 
@@ -68,7 +68,7 @@ TEST_F(AgentTest, AuthoredMovementFieldsDriveTheCrowd) {
     EXPECT_EQ(agent->Areas(), 1);
     EXPECT_EQ(agent->Avoidance(), AvoidanceQuality::None);
     ASSERT_TRUE(agent->SetDestination({-15, 0, 15}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_NEAR(glm::length(agent->Velocity()), 2.0f, 0.05f);
     Crowd* crowd = Find<NavMeshSurface>(scene, "Navigation")->GetCrowd();
     ASSERT_NE(crowd, nullptr);
@@ -78,7 +78,7 @@ TEST_F(AgentTest, AuthoredMovementFieldsDriveTheCrowd) {
     EXPECT_EQ(params.height, 1.5f);
     EXPECT_EQ(params.acceleration, 100.0f);
     agent->SetSpeed(5.0f);  // a setter applies at once
-    world.RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_NEAR(glm::length(agent->Velocity()), 5.0f, 0.05f);
 }
 
@@ -90,7 +90,7 @@ TEST_F(AgentTest, TurnsNoFasterThanItsAngularSpeed) {
     ASSERT_TRUE(agent->SetDestination({15, 0, -15}));
     float previousYaw = 270.0f;
     for (int frame = 0; frame < 150; ++frame) {
-        world.Frame();
+        _world->Frame();
         const float yaw = agent->GetTransform().EulerAngles().y;
         EXPECT_LE(std::abs(std::remainder(yaw - previousYaw, 360.0f)), 90.0f / 60.0f + 0.01f) << frame;
         previousYaw = yaw;
@@ -102,13 +102,13 @@ TEST_F(AgentTest, TurnsNoFasterThanItsAngularSpeed) {
 TEST_F(AgentTest, StoppedAgentKeepsStillAndWalksOnWhenReleased) {
     NavMeshAgent* agent = LoadWalker();
     ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     agent->SetStopped(true);
     EXPECT_TRUE(agent->IsStopped());
     const Vector3 held = Where(*agent);
     const Quaternion facing = agent->GetTransform().Rotation();
     for (int i = 0; i < 60; ++i) {
-        world.Frame();
+        _world->Frame();
         agent->SetDestination({15, 0, 0});  // re-targeting does not release it
         ASSERT_EQ(Where(*agent), held) << i;
         ASSERT_EQ(agent->Velocity(), Vector3(0.0f));
@@ -116,24 +116,24 @@ TEST_F(AgentTest, StoppedAgentKeepsStillAndWalksOnWhenReleased) {
     EXPECT_EQ(agent->GetTransform().Rotation(), facing);
     EXPECT_TRUE(agent->HasPath()) << "it keeps its path while stopped";
     agent->SetStopped(false);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_GT(glm::distance(Where(*agent), held), 0.5f);
 }
 
 TEST_F(AgentTest, AuthoredStoppedAgentDoesNotMove) {
     NavMeshAgent* agent = LoadWalker(R"("isStopped": true)");
     ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_LT(Horizontal(Where(*agent), {-15, 0, 0}), 0.01f);
 }
 
 TEST_F(AgentTest, DisabledAgentStaysWarpsAndWalksFromTheNewPlaceWhenEnabled) {
     NavMeshAgent* agent = LoadWalker();
     ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     agent->SetEnabled(false);
     const Vector3 left = Where(*agent);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_EQ(Where(*agent), left) << "a disabled agent stays where it is";
     EXPECT_EQ(agent->Status(), PathStatus::None);
     EXPECT_FALSE(agent->SetDestination({0, 0, 15})) << "a disabled agent takes no destination";
@@ -143,7 +143,7 @@ TEST_F(AgentTest, DisabledAgentStaysWarpsAndWalksFromTheNewPlaceWhenEnabled) {
     ASSERT_TRUE(agent->Warp({10, 0.5f, -10}));
     EXPECT_LT(Horizontal(Where(*agent), {10, 0, -10}), 0.05f);
     EXPECT_NEAR(Where(*agent).y, 0.0f, 0.2f) << "snapped onto the mesh";
-    world.RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_LT(Horizontal(Where(*agent), {10, 0, -10}), 0.05f);
     EXPECT_FALSE(agent->Warp({100, 0, 100})) << "no mesh there";
     EXPECT_LT(Horizontal(Where(*agent), {10, 0, -10}), 0.05f);
@@ -153,7 +153,7 @@ TEST_F(AgentTest, DisabledAgentStaysWarpsAndWalksFromTheNewPlaceWhenEnabled) {
     ASSERT_TRUE(agent->SetDestination({10, 0, 10}));
     Vector3 last = Where(*agent);
     for (int i = 0; i < 120; ++i) {
-        world.Frame();
+        _world->Frame();
         const Vector3 now = Where(*agent);
         ASSERT_LT(Horizontal(now, last), 0.1f) << "walks on from the warp target, no jump, frame " << i;
         last = now;
@@ -164,7 +164,7 @@ TEST_F(AgentTest, DisabledAgentStaysWarpsAndWalksFromTheNewPlaceWhenEnabled) {
 
 TEST_F(AgentTest, PooledAgentOnAnInactiveObjectIsWarpedBeforeItIsRevived) {
     NavMeshAgent* agent = LoadWalker();
-    world.Frame();
+    _world->Frame();
     GameObject& monster = agent->GetGameObject();
     monster.SetActive(false);
     ASSERT_TRUE(agent->Warp({-5, 0, 12}));
@@ -174,7 +174,7 @@ TEST_F(AgentTest, PooledAgentOnAnInactiveObjectIsWarpedBeforeItIsRevived) {
     monster.SetActive(true);
     EXPECT_LT(Horizontal(Where(*agent), {5, 0, 12}), 0.05f);
     ASSERT_TRUE(agent->SetDestination({5, 0, 20}));
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_NEAR(Where(*agent).x, 5.0f, 0.2f);
     EXPECT_GT(Where(*agent).z, 12.5f);
 }
@@ -182,18 +182,18 @@ TEST_F(AgentTest, PooledAgentOnAnInactiveObjectIsWarpedBeforeItIsRevived) {
 TEST_F(AgentTest, TimeScaleZeroFreezesAgents) {
     NavMeshAgent* agent = LoadWalker();
     ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(40);
+    _world->RunFrames(40);
     Time::SetTimeScale(0.0f);
     const Vector3 frozen = Where(*agent);
     const Quaternion facing = agent->GetTransform().Rotation();
     for (int i = 0; i < 30; ++i) {
-        world.Frame();
+        _world->Frame();
         agent->SetDestination({15, 0, 0});
         ASSERT_EQ(Where(*agent), frozen) << i;
     }
     EXPECT_EQ(agent->GetTransform().Rotation(), facing);
     Time::SetTimeScale(0.5f);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     const float halfSpeedDistance = glm::distance(Where(*agent), frozen);
     EXPECT_NEAR(halfSpeedDistance, 3.5f * 0.5f * 0.5f, 0.15f) << "half a second of real time at half speed";
 }
@@ -206,7 +206,7 @@ TEST_F(AgentTest, UnreachableAndOffMeshDestinations) {
     EXPECT_TRUE(std::isinf(agent->RemainingDistance()));
     // The box top is an island no path reaches: the path ends as close as it gets.
     ASSERT_TRUE(agent->SetDestination({0, 2, 0}));
-    world.RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(agent->Status(), PathStatus::Partial);
     EXPECT_TRUE(agent->HasPath());
     agent->ResetPath();
@@ -223,22 +223,22 @@ TEST_F(AgentTest, DestroyingWalkersMidWalkIsSafe) {
     Ref<NavMeshAgent> refA(a), refB(b);
     for (NavMeshAgent* agent : {a, b, c})
         ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(30);
+    _world->RunFrames(30);
     Crowd* crowd = Find<NavMeshSurface>(scene, "Navigation")->GetCrowd();
     ASSERT_EQ(crowd->Count(), 3);
 
     Destroy(&a->GetGameObject());
     a->SetDestination({10, 0, 10});  // still there until the end of the frame
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(refA);
     EXPECT_EQ(crowd->Count(), 2);
     Destroy(b);  // the behaviour alone
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(refB);
     EXPECT_EQ(crowd->Count(), 1);
 
     const Vector3 before = c->GetTransform().Position();
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_GT(glm::distance(c->GetTransform().Position(), before), 1.0f) << "the survivor walks on";
 }
 
@@ -247,23 +247,23 @@ TEST_F(AgentTest, AgentOutlivingItsSurfaceStandsStillAndJoinsTheNextOne) {
     // and goes.
     Scene* pool = Load(SceneOf({Agent("Monster", "[-15, 0, 0]")}), "Pool");
     auto* agent = Find<NavMeshAgent>(pool, "Monster");
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(agent->Surface(), nullptr);
     Scene* map = Load(ArenaScene(), "MapA");
-    world.Frame();
+    _world->Frame();
     ASSERT_NE(agent->Surface(), nullptr) << "joined the map's surface once it was built";
     ASSERT_TRUE(agent->SetDestination({15, 0, 0}));
-    world.RunFrames(30);
-    world.UnloadSceneAsync(map);
-    world.Frame();
+    _world->RunFrames(30);
+    _world->UnloadSceneAsync(map);
+    _world->Frame();
     const Vector3 stranded = agent->GetTransform().Position();
-    world.RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_EQ(agent->GetTransform().Position(), stranded);
     EXPECT_EQ(agent->Surface(), nullptr);
     EXPECT_EQ(agent->Status(), PathStatus::Invalid) << "it still wants to go but has no mesh";
 
     Load(ArenaScene(), "MapB");
-    world.RunFrames(60);
+    _world->RunFrames(60);
     ASSERT_NE(agent->Surface(), nullptr);
     EXPECT_GT(agent->GetTransform().Position().x, stranded.x + 1.0f) << "it walks on toward the same place";
 }
@@ -271,7 +271,7 @@ TEST_F(AgentTest, AgentOutlivingItsSurfaceStandsStillAndJoinsTheNextOne) {
 TEST_F(AgentTest, RebuiltSurfaceKeepsAgentsAndTheirDestinations) {
     NavMeshAgent* agent = LoadWalker("", "[-15, 0, 8]");
     ASSERT_TRUE(agent->SetDestination({15, 0, 8}));
-    world.RunFrames(30);
+    _world->RunFrames(30);
     // A wall slides across the agent's way; the mesh is rebuilt around it.
     GameObject* wall = GameObject::Create("Wall", scene->Find("Navigation"));
     auto* shape = wall->AddBehaviour<NavBoxShape>();
@@ -282,7 +282,7 @@ TEST_F(AgentTest, RebuiltSurfaceKeepsAgentsAndTheirDestinations) {
     ASSERT_TRUE(surface->Rebuild());
     EXPECT_NE(surface->Mesh().Key(), oldKey);
     Vector3 last = Where(*agent);
-    const bool arrived = world.RunUntil(
+    const bool arrived = _world->RunUntil(
         [&] {
             const Vector3 now = Where(*agent);
             if (std::abs(now.x) < 0.5f + 0.4f) {
@@ -299,13 +299,13 @@ TEST_F(AgentTest, FullCrowdTurnsAwayTheExtraAgentOnceUntilItIsEnabledAgain) {
     scene = Load(SceneOf({Surface(R"("maxAgents": 2)"), Floor(), Agent("A", "[-10, 0, 0]"),
                           Agent("B", "[-10, 0, 3]"), Agent("C", "[-10, 0, 6]")}));
     Log::Capture log;
-    world.Frame();
+    _world->Frame();
     auto* a = Find<NavMeshAgent>(scene, "A");
     auto* c = Find<NavMeshAgent>(scene, "C");
     EXPECT_NE(a->Surface(), nullptr);
     EXPECT_EQ(c->Surface(), nullptr);
     EXPECT_FALSE(c->SetDestination({10, 0, 6}));
-    world.RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "said once, not every frame";
     EXPECT_EQ(c->GetTransform().Position(), Vector3(-10, 0, 6));
 
@@ -313,23 +313,23 @@ TEST_F(AgentTest, FullCrowdTurnsAwayTheExtraAgentOnceUntilItIsEnabledAgain) {
     c->SetEnabled(false);
     c->SetEnabled(true);
     ASSERT_TRUE(c->SetDestination({10, 0, 6}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_GT(c->GetTransform().Position().x, -8.0f);
 }
 
 TEST_F(AgentTest, AgentPlacedOffTheMeshIsLeftAloneUntilWarpedOntoIt) {
     NavMeshAgent* agent = LoadWalker("", "[0, 30, 40]");
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(agent->IsOnNavMesh());
     EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
     EXPECT_EQ(agent->Status(), PathStatus::Invalid);
     agent->GetTransform().SetPosition({0, 20, 40});  // something else moves it (falling, carried)
-    world.RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(agent->GetTransform().Position(), Vector3(0, 20, 40));
     ASSERT_TRUE(agent->Warp({0, 0, 20}));
     EXPECT_TRUE(agent->IsOnNavMesh());
     ASSERT_TRUE(agent->SetDestination({0, 0, 10}));
-    world.RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_LT(agent->GetTransform().Position().z, 19.0f);
 }
 
@@ -339,7 +339,7 @@ TEST_F(AgentTest, AgentJoinsTheSurfaceItNames) {
         "Engine::Navigation::NavMeshSurface", "id": "big", "agentRadius": 1.2, "maxAgentRadius": 1.5}]})",
                           Floor(), Obstacle(), Agent("Imp", "[-10, 0, 0]"),
                           Agent("Ogre", "[-10, 0, 8]", R"("radius": 1.2, "surface": "big")")}));
-    world.Frame();
+    _world->Frame();
     auto* big = Find<NavMeshSurface>(scene, "BigNavigation");
     EXPECT_EQ(Find<NavMeshAgent>(scene, "Ogre")->Surface(), big);
     EXPECT_EQ(Find<NavMeshAgent>(scene, "Imp")->Surface(), Find<NavMeshSurface>(scene, "Navigation"))

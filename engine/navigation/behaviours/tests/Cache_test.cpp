@@ -13,15 +13,15 @@ protected:
     // Loads the scene, runs its start and unloads it again; returns what its surface reported.
     SurfaceBuildReport LoadOnce(const std::string& json, NavMesh* meshOut = nullptr) {
         Scene* scene = Load(json);
-        world.Frame();
+        _world->Frame();
         const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
         const SurfaceBuildReport report = surface ? surface->LastBuild() : SurfaceBuildReport{};
         if (meshOut && surface) *meshOut = surface->Mesh();
-        world.UnloadSceneAsync(scene);
-        world.Frame();
+        _world->UnloadSceneAsync(scene);
+        _world->Frame();
         return report;
     }
-    std::filesystem::path CacheFile() const { return cacheDir / "Arena-Navigation.navmesh"; }
+    std::filesystem::path CacheFile() const { return _cache.Path() / "Arena-Navigation.navmesh"; }
 };
 
 TEST_F(CacheTest, SecondLoadUsesTheCacheAndChangedGeometryRebuildsIt) {
@@ -85,13 +85,13 @@ TEST_F(CacheTest, BrokenCacheIsRejectedWithOneErrorAndRebuilt) {
 }
 
 TEST_F(CacheTest, QuickBuildsAndSurfacesWithoutCacheWriteNothing) {
-    NavigationWorld::Install(world, {.cacheFolder = cacheDir, .minBuildSecondsToCache = 1000.0});
+    NavigationWorld::Install(*_world, {.cacheFolder = _cache.Path(), .minBuildSecondsToCache = 1000.0});
     const SurfaceBuildReport quick = LoadOnce(ArenaScene());
     EXPECT_EQ(quick.source, MeshSource::Built);
     EXPECT_FALSE(quick.cacheWritten);
     EXPECT_FALSE(std::filesystem::exists(CacheFile()));
 
-    NavigationWorld::Install(world, {.cacheFolder = cacheDir, .minBuildSecondsToCache = 0.0});
+    NavigationWorld::Install(*_world, {.cacheFolder = _cache.Path(), .minBuildSecondsToCache = 0.0});
     const std::string uncached = SceneOf({Surface(R"("useCache": false)"), Floor(), Obstacle()});
     EXPECT_FALSE(LoadOnce(uncached).cacheWritten);
     EXPECT_FALSE(std::filesystem::exists(CacheFile()));
@@ -106,46 +106,39 @@ TEST_F(CacheTest, TwoSurfacesOfASceneKeepTheirOwnFiles) {
         "Engine::Navigation::NavMeshSurface", "agentRadius": 1.5, "cacheName": "arena big agents"}]})",
                                        Floor(), Obstacle()});
     Scene* loaded = Load(scene);
-    world.Frame();
+    _world->Frame();
     EXPECT_TRUE(std::filesystem::exists(CacheFile()));
-    EXPECT_TRUE(std::filesystem::exists(cacheDir / "arena big agents.navmesh"));
+    EXPECT_TRUE(std::filesystem::exists(_cache.Path() / "arena big agents.navmesh"));
     const NavMesh small = Find<NavMeshSurface>(loaded, "Navigation")->Mesh();
     const NavMesh big = Find<NavMeshSurface>(loaded, "Big")->Mesh();
     // Wider clearance round the box for the big agents.
     const float smallGap = std::abs(small.FindNearestPoint({-3.2f, 0, 0}, {2, 1, 0.5f})->position.x);
     const float bigGap = std::abs(big.FindNearestPoint({-3.2f, 0, 0}, {2, 1, 0.5f})->position.x);
     EXPECT_GT(bigGap, smallGap + 0.7f);
-    world.UnloadSceneAsync(loaded);
-    world.Frame();
+    _world->UnloadSceneAsync(loaded);
+    _world->Frame();
     loaded = Load(scene);
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(Find<NavMeshSurface>(loaded, "Navigation")->LastBuild().source, MeshSource::Cache);
     EXPECT_EQ(Find<NavMeshSurface>(loaded, "Big")->LastBuild().source, MeshSource::Cache);
 }
 
+// Bakes go beside the scene file, in the assets folder.
 class BakeTest : public CacheTest {
 protected:
     void SetUp() override {
         CacheTest::SetUp();
-        assets = cacheDir / "assets";
-        std::filesystem::create_directories(assets / "scenes");
-        Assets::SetRoot(assets);
+        std::filesystem::create_directories(_assets / "scenes");
     }
-    void TearDown() override {
-        Assets::SetRoot(previousRoot);
-        CacheTest::TearDown();
-    }
-    std::filesystem::path previousRoot = Assets::Root();
-    std::filesystem::path assets;
 };
 
 TEST_F(BakeTest, BakeSavedBesideTheSceneIsLoadedFirst) {
     Scene* scene = Load(ArenaScene());
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(Find<NavMeshSurface>(scene, "Navigation")->SaveBake());
-    EXPECT_TRUE(std::filesystem::exists(assets / "scenes" / "Arena-Navigation.navmesh"));
-    world.UnloadSceneAsync(scene);
-    world.Frame();
+    EXPECT_TRUE(std::filesystem::exists(_assets / "scenes" / "Arena-Navigation.navmesh"));
+    _world->UnloadSceneAsync(scene);
+    _world->Frame();
     std::filesystem::remove(CacheFile());
 
     const SurfaceBuildReport baked = LoadOnce(ArenaScene());
@@ -165,7 +158,7 @@ TEST_F(BakeTest, BakeSavedBesideTheSceneIsLoadedFirst) {
 TEST_F(BakeTest, SavingWithoutAMeshFails) {
     Log::Capture log;
     Scene* scene = Load(SceneOf({Surface()}));
-    world.Frame();
+    _world->Frame();
     EXPECT_FALSE(Find<NavMeshSurface>(scene, "Navigation")->SaveBake());
     EXPECT_TRUE(log.Contains(Log::Level::Error, "nothing to save"));
 }

@@ -37,7 +37,7 @@ TEST_F(ChaseTest, TwoHundredAgentsFollowATargetMovedEveryFrame) {
         const Vector3 goal = target(frame);
         for (NavMeshAgent* agent : agents)
             agent->SetDestination(goal);
-        world.Frame();
+        _world->Frame();
     }
     Crowd* crowd = Find<NavMeshSurface>(scene, "Navigation")->GetCrowd();
     ASSERT_NE(crowd, nullptr);

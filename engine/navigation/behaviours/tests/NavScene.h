@@ -8,15 +8,17 @@
 #include "engine/navigation/behaviours/NavMeshAgent.h"
 #include "engine/navigation/behaviours/NavMeshSurface.h"
 #include "engine/navigation/behaviours/NavigationWorld.h"
+#include "engine/testing/SceneText.h"
+#include "engine/testing/WorldFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <glm/geometric.hpp>
 
-#include <filesystem>
 #include <string>
 
 namespace Engine::Navigation::Testing {
+
+using Engine::Testing::TempFolder;
 
 inline constexpr float BoxHalf = 3.0f;
 
@@ -47,17 +49,7 @@ inline std::string Agent(const std::string& name, const std::string& position,
            (fields.empty() ? "" : ", " + fields) + "}]}";
 }
 
-/// A scene file made of these objects.
-inline std::string SceneOf(std::initializer_list<std::string> objects) {
-    std::string text = R"({"objects": [)";
-    bool first = true;
-    for (const std::string& o : objects) {
-        if (!first) text += ", ";
-        text += o;
-        first = false;
-    }
-    return text + "]}";
-}
+using Engine::Testing::SceneOf;
 
 inline std::string ArenaScene(std::initializer_list<std::string> more = {}) {
     std::string text = R"({"objects": [)" + Surface() + ", " + Floor() + ", " + Obstacle();
@@ -81,36 +73,26 @@ inline bool CrossesBox(const Vector3& a, const Vector3& b, float margin, const V
     return false;
 }
 
-/// A world with a fixed 1/60 s clock and navigation caching into a private temporary folder.
-class NavSceneTest : public ::testing::Test {
+/// The test kit's bare world with navigation caching into a folder of its own.
+class NavSceneTest : public Engine::Testing::WorldFixture {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        cacheDir = std::filesystem::temp_directory_path() /
-                   ("nav_behaviours_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                    std::to_string(::getpid()));
-        std::filesystem::remove_all(cacheDir);
+        WorldFixture::SetUp();
         navigation =
-            &NavigationWorld::Install(world, {.cacheFolder = cacheDir, .minBuildSecondsToCache = 0.0});
+            &NavigationWorld::Install(*_world, {.cacheFolder = _cache.Path(), .minBuildSecondsToCache = 0.0});
     }
-    void TearDown() override { std::filesystem::remove_all(cacheDir); }
 
-    Scene* Load(const std::string& json, const std::string& name = "Arena") {
-        Scene* scene = world.LoadSceneFromText(name, json, name + ".scene.json");
-        EXPECT_NE(scene, nullptr) << json;
-        return scene;
-    }
+    /// Loads a scene beside the active one.
+    Scene* Load(const std::string& json, const std::string& name = "Arena") { return AddScene(name, json); }
 
     template <class T>
     T* Find(Scene* scene, const std::string& path) {
-        GameObject* o = scene ? scene->Find(path) : nullptr;
-        EXPECT_NE(o, nullptr) << path;
+        GameObject* o = Object(scene, path);
         return o ? o->GetBehaviour<T>() : nullptr;
     }
 
-    World world{WorldOptions{.fixedClock = true}};
+    TempFolder _cache{"nav-cache"};
     NavigationWorld* navigation = nullptr;
-    std::filesystem::path cacheDir;
 };
 
 }  // namespace Engine::Navigation::Testing

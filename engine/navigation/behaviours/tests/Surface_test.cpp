@@ -16,7 +16,7 @@ TEST_F(SurfaceTest, SceneBakesItsFloorAndBoxWhenItStarts) {
     auto* surface = Find<NavMeshSurface>(scene, "Navigation");
     ASSERT_NE(surface, nullptr);
     EXPECT_FALSE(surface->IsBuilt()) << "the bake waits for the scene's start";
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(surface->IsBuilt());
     const SurfaceBuildReport report = surface->LastBuild();
     EXPECT_EQ(report.source, MeshSource::Built);
@@ -47,7 +47,7 @@ TEST_F(SurfaceTest, ShapesArePlacedByTheirObjectsWorldTransforms) {
     Scene* scene = Load(SceneOf({Surface(), Floor(), R"({"name": "Group", "position": [10, 0, 5],
         "rotation": [0, 45, 0], "children": [{"name": "Pillar", "position": [0, 1, 0], "scale": [3, 1, 3],
         "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [2, 2, 2]}]}]})"}));
-    world.Frame();
+    _world->Frame();
     const NavMesh mesh = Find<NavMeshSurface>(scene, "Navigation")->Mesh();
     ASSERT_TRUE(mesh);
     auto blocked = [&](Vector3 p) {
@@ -70,7 +70,7 @@ TEST_F(SurfaceTest, CylinderBlocksARoundFootprintAndItsTopFacesUp) {
     Scene* scene = Load(SceneOf({Surface(), Floor(), R"({"name": "Drum", "position": [0, 0.5, 0],
         "behaviours": [{"type": "Engine::Navigation::NavCylinderShape", "radius": 4, "height": 1,
                         "segments": 24}]})"}));
-    world.Frame();
+    _world->Frame();
     const NavMesh mesh = Find<NavMeshSurface>(scene, "Navigation")->Mesh();
     ASSERT_TRUE(mesh);
     // Round: the floor comes closer along a diagonal than a box of that size would allow.
@@ -92,36 +92,23 @@ TEST_F(SurfaceTest, CylinderBlocksARoundFootprintAndItsTopFacesUp) {
         EXPECT_GE(glm::length(Vector2(p.x, p.z)), 4.0f) << p.x << " " << p.z;
 }
 
+// Shapes read from asset files in the assets folder.
 class SurfaceAssetTest : public NavSceneTest {
 protected:
     void SetUp() override {
         NavSceneTest::SetUp();
-        assets = cacheDir / "assets";
-        std::filesystem::create_directories(assets / "scenes");
-        Assets::SetRoot(assets);
-        Assets::ClearCache();
+        std::filesystem::create_directories(_assets / "scenes");
     }
-    void TearDown() override {
-        Assets::ClearCache();
-        Assets::SetRoot(previousRoot);
-        NavSceneTest::TearDown();
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::filesystem::create_directories((assets / relative).parent_path());
-        std::ofstream(assets / relative) << text;
-    }
-    std::filesystem::path previousRoot = Assets::Root();
-    std::filesystem::path assets;
 };
 
 TEST_F(SurfaceAssetTest, TriangleListAssetIsBakedWhereItsObjectStands) {
     // A 10 x 10 m platform 0.3 m up (a step the agents climb), as two up-facing triangles.
-    Write("nav/platform.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
+    _assets.Write("nav/platform.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
         "vertices": [[-5, 0, -5], [-5, 0, 5], [5, 0, 5], [5, 0, -5]], "indices": [0, 1, 2, 0, 2, 3]})");
     Scene* scene = Load(SceneOf({Surface(), R"({"name": "Platform", "position": [0, 0.3, 20],
         "behaviours": [{"type": "Engine::Navigation::NavTriangleShape", "triangles": "nav/platform.asset.json"}]})"}));
     ASSERT_NE(scene, nullptr);
-    world.Frame();
+    _world->Frame();
     const NavMesh mesh = Find<NavMeshSurface>(scene, "Navigation")->Mesh();
     ASSERT_TRUE(mesh);
     const auto hit = mesh.FindNearestPoint({2, 1, 22});
@@ -132,9 +119,9 @@ TEST_F(SurfaceAssetTest, TriangleListAssetIsBakedWhereItsObjectStands) {
 }
 
 TEST_F(SurfaceAssetTest, BrokenShapesAreLeftOutWithOneErrorEach) {
-    Write("nav/broken.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
+    _assets.Write("nav/broken.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
         "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "indices": [0, 1, 7]})");
-    Write("nav/ragged.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
+    _assets.Write("nav/ragged.asset.json", R"({"type": "Engine::Navigation::NavTriangleList",
         "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "indices": [0, 1]})");
     Scene* scene = Load(SceneOf(
         {Surface(), Floor(),
@@ -144,7 +131,7 @@ TEST_F(SurfaceAssetTest, BrokenShapesAreLeftOutWithOneErrorEach) {
          R"({"name": "Odd", "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "area": 16}]})",
          R"({"name": "Inside", "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [1, -1, 1]}]})"}));
     Log::Capture log;
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(log.Count(Log::Level::Error), 5u);
     EXPECT_TRUE(log.Contains(Log::Level::Error, "Bad: triangle list nav/broken.asset.json names vertex 7"));
     EXPECT_TRUE(log.Contains(Log::Level::Error, "Ragged: triangle list nav/ragged.asset.json has 2 indices"));
@@ -171,15 +158,15 @@ TEST_F(SurfaceTest, ShapesBeyondTheWorldBoundAreLeftOutWithTheSceneAndObjectName
     for (const Case& c : cases) {
         Scene* scene = Load(SceneOf({Surface(), Floor(), c.shape}), "Outskirts");
         Log::Capture log;
-        world.Frame();
+        _world->Frame();
         EXPECT_EQ(log.Count(Log::Level::Error), 1u) << c.shape;
         EXPECT_TRUE(log.Contains(Log::Level::Error, "Outskirts: Far:")) << c.shape;
         EXPECT_TRUE(log.Contains(Log::Level::Error, "world bound")) << c.shape;
         const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
         EXPECT_EQ(surface->LastBuild().triangles, 12u) << "only the floor: " << c.shape;
         EXPECT_TRUE(surface->Mesh().FindNearestPoint({10, 0, 10}).has_value()) << c.shape;
-        world.UnloadSceneAsync(scene);
-        world.Frame();
+        _world->UnloadSceneAsync(scene);
+        _world->Frame();
     }
 }
 
@@ -193,7 +180,7 @@ TEST_F(SurfaceTest, SurfaceOfShapesThinnerThanACellBuildsNoMeshAndTheGameRunsOn)
     for (const char* shape : shapes) {
         Scene* scene = Load(SceneOf({Surface(), shape, Agent("Walker", "[0, 0, 0]")}), "Thin");
         Log::Capture log;
-        world.RunFrames(3);
+        _world->RunFrames(3);
         const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
         EXPECT_FALSE(surface->IsBuilt()) << shape;
         EXPECT_EQ(surface->LastBuild().source, MeshSource::Failed) << shape;
@@ -201,8 +188,8 @@ TEST_F(SurfaceTest, SurfaceOfShapesThinnerThanACellBuildsNoMeshAndTheGameRunsOn)
         EXPECT_TRUE(log.Contains(Log::Level::Error, "Thin: Navigation:")) << shape;
         EXPECT_TRUE(log.Contains(Log::Level::Error, "narrower than one cell")) << shape;
         EXPECT_FALSE(Find<NavMeshAgent>(scene, "Walker")->SetDestination({1, 0, 1})) << shape;
-        world.UnloadSceneAsync(scene);
-        world.Frame();
+        _world->UnloadSceneAsync(scene);
+        _world->Frame();
     }
 }
 
@@ -219,14 +206,14 @@ TEST_F(SurfaceTest, LayerMaskObjectListAndActivityChooseTheGeometry) {
     {
         Scene* scene = Load(R"({"objects": [)" + Surface(R"("layerMask": 4294967263)") + ", " + pieces + "]}",
                             "Masked");  // every layer but 5
-        world.Frame();
+        _world->Frame();
         const NavMesh mesh = Find<NavMeshSurface>(scene, "Navigation")->Mesh();
         ASSERT_TRUE(mesh);
         EXPECT_FALSE(blockedAt(mesh, {-10, 0, 0})) << "layer 5 is masked out";
         EXPECT_FALSE(blockedAt(mesh, {10, 0, 0})) << "inactive objects do not count";
         EXPECT_FALSE(blockedAt(mesh, {0, 0, 10})) << "disabled shapes do not count";
-        world.UnloadSceneAsync(scene);
-        world.Frame();
+        _world->UnloadSceneAsync(scene);
+        _world->Frame();
     }
     {
         Scene* scene =
@@ -237,7 +224,7 @@ TEST_F(SurfaceTest, LayerMaskObjectListAndActivityChooseTheGeometry) {
                                        "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [4, 2, 4]}]})",
                           Box("Unlisted", "[10, 1, 0]", "[4, 2, 4]")}),
                  "Listed");
-        world.Frame();
+        _world->Frame();
         const NavMesh mesh = Find<NavMeshSurface>(scene, "Navigation")->Mesh();
         ASSERT_TRUE(mesh);
         EXPECT_TRUE(blockedAt(mesh, {-10, 0, 0})) << "listed, and every layer admitted";
@@ -249,7 +236,7 @@ TEST_F(SurfaceTest, AreasOfShapesAreFilteredBySamplePosition) {
     // A mud strip (area 3) across the floor's middle.
     Scene* scene = Load(SceneOf({Surface(), Floor(), R"({"name": "Mud", "position": [0, 0.05, 0],
         "behaviours": [{"type": "Engine::Navigation::NavBoxShape", "size": [50, 0.1, 4], "area": 3}]})"}));
-    world.Frame();
+    _world->Frame();
     ASSERT_TRUE(Find<NavMeshSurface>(scene, "Navigation")->IsBuilt());
     const auto any = NavMeshAgent::SamplePosition({5, 0.3f, 0}, 2.0f);
     ASSERT_TRUE(any.has_value());
@@ -270,13 +257,13 @@ TEST_F(SurfaceTest, AreasOfShapesAreFilteredBySamplePosition) {
 TEST_F(SurfaceTest, SceneWithoutSurfaceHasNoNavigation) {
     Log::Capture log;
     Scene* scene = Load(SceneOf({Floor(), Agent("Walker", "[0, 0, 0]")}));
-    world.RunFrames(3);
+    _world->RunFrames(3);
     auto* agent = Find<NavMeshAgent>(scene, "Walker");
     ASSERT_NE(agent, nullptr);
     EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
     EXPECT_EQ(agent->Status(), PathStatus::Invalid);
     EXPECT_FALSE(agent->Warp({1, 0, 1}));
-    world.RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(agent->GetTransform().Position(), Vector3(0, 0, 0));
     EXPECT_FALSE(NavMeshAgent::SamplePosition({0, 0, 0}).has_value());
     EXPECT_EQ(navigation->SurfaceCount(), 0);
@@ -286,7 +273,7 @@ TEST_F(SurfaceTest, SceneWithoutSurfaceHasNoNavigation) {
 TEST_F(SurfaceTest, SurfaceWithNothingToBakeSaysSoOnce) {
     Log::Capture log;
     Scene* scene = Load(SceneOf({Surface()}));
-    world.RunFrames(5);
+    _world->RunFrames(5);
     const auto* surface = Find<NavMeshSurface>(scene, "Navigation");
     EXPECT_FALSE(surface->IsBuilt());
     EXPECT_EQ(surface->LastBuild().source, MeshSource::Failed);
@@ -296,11 +283,11 @@ TEST_F(SurfaceTest, SurfaceWithNothingToBakeSaysSoOnce) {
 
 TEST_F(SurfaceTest, UnloadingTheSceneDropsItsNavigation) {
     Scene* scene = Load(ArenaScene());
-    world.Frame();
+    _world->Frame();
     EXPECT_EQ(navigation->SurfaceCount(), 1);
     EXPECT_TRUE(NavMeshAgent::SamplePosition({10, 0, 10}, 1.0f).has_value());
-    world.UnloadSceneAsync(scene);
-    world.Frame();
+    _world->UnloadSceneAsync(scene);
+    _world->Frame();
     EXPECT_EQ(navigation->SurfaceCount(), 0);
     EXPECT_FALSE(NavMeshAgent::SamplePosition({10, 0, 10}, 1.0f).has_value());
 }
@@ -310,21 +297,21 @@ TEST_F(SurfaceTest, DisabledSurfaceTakesItsNavigationAwayUntilEnabledAgain) {
     auto* surface = Find<NavMeshSurface>(scene, "Navigation");
     auto* agent = Find<NavMeshAgent>(scene, "Walker");
     ASSERT_TRUE(agent->SetDestination({-15, 0, 15}));
-    world.RunFrames(30);
+    _world->RunFrames(30);
     surface->SetEnabled(false);
     EXPECT_FALSE(surface->IsBuilt());
     EXPECT_EQ(navigation->SurfaceCount(), 0);
     const Vector3 stranded = agent->GetTransform().Position();
-    world.RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_EQ(agent->GetTransform().Position(), stranded);
     EXPECT_FALSE(NavMeshAgent::SamplePosition({0, 0, 10}, 1.0f).has_value());
 
     surface->SetEnabled(true);
-    world.Frame();  // built again (from the cache) in the navigation update; the agent rejoins
+    _world->Frame();  // built again (from the cache) in the navigation update; the agent rejoins
     EXPECT_TRUE(surface->IsBuilt());
     EXPECT_EQ(surface->LastBuild().source, MeshSource::Cache);
     EXPECT_EQ(agent->Surface(), surface);
-    world.RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_GT(agent->GetTransform().Position().z, stranded.z + 1.0f) << "it walks on to where it was going";
 }
 

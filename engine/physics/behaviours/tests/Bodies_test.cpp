@@ -26,7 +26,7 @@ TEST_F(BodyTest, ADroppedCrateFallsAndRestsOnTheGroundWithItsTransformFollowing)
     float last = t.Position().y;
     bool fell = false;
     for (int frame = 0; frame < 30; ++frame) {
-        world->Frame();
+        _world->Frame();
         EXPECT_LE(t.Position().y, last + 1e-5f) << "frame " << frame;
         fell = fell || t.Position().y < last;
         last = t.Position().y;
@@ -35,13 +35,13 @@ TEST_F(BodyTest, ADroppedCrateFallsAndRestsOnTheGroundWithItsTransformFollowing)
     EXPECT_TRUE(fell);
     EXPECT_LT(crate->Velocity().y, -1.0f);
 
-    ASSERT_TRUE(world->RunUntil([&] { return crate->IsSleeping(); }, 600)) << "never came to rest";
+    ASSERT_TRUE(_world->RunUntil([&] { return crate->IsSleeping(); }, 600)) << "never came to rest";
     EXPECT_NEAR(t.Position().y, 0.5f, 0.02f) << "resting on the ground";
     EXPECT_NEAR(t.Position().x, 0.0f, 0.01f);
     EXPECT_NEAR(t.EulerAngles().y, 30.0f, 0.5f) << "landed flat, still turned";
     EXPECT_LT(glm::length(crate->Velocity()), 0.05f);
     const Vector3 rest = t.Position();
-    world->RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_EQ(t.Position(), rest) << "a sleeping crate stays put";
 }
 
@@ -55,11 +55,11 @@ TEST_F(BodyTest, AKinematicBodyMovedByItsTransformPushesADynamicOne) {
             {"type": "Engine::Physics::BoxCollider"}]}]})");
     Transform& pusher = Object(scene, "Pusher")->GetTransform();
     Transform& crate = Object(scene, "Crate")->GetTransform();
-    world->RunFrames(20);  // settle
+    _world->RunFrames(20);  // settle
     const float startX = crate.Position().x;
     for (int frame = 0; frame < 120; ++frame) {
         pusher.SetPosition(pusher.Position() + Vector3(0.05f, 0, 0));  // 3 m/s
-        world->Frame();
+        _world->Frame();
     }
     EXPECT_NEAR(pusher.Position().x, 3.0f, 1e-4f) << "the kinematic body stays where its transform puts it";
     EXPECT_GT(crate.Position().x, startX + 2.0f) << "pushed along";
@@ -69,11 +69,11 @@ TEST_F(BodyTest, AKinematicBodyMovedByItsTransformPushesADynamicOne) {
 TEST_F(BodyTest, WritingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
     Scene* scene = Load(CrateScene);
     Rigidbody* crate = Get<Rigidbody>(scene, "Crate");
-    world->RunFrames(10);
+    _world->RunFrames(10);
     const float fallSpeed = crate->Velocity().y;
     ASSERT_LT(fallSpeed, -0.5f);
     crate->GetTransform().SetPosition({5, 10, 5});
-    world->Frame();
+    _world->Frame();
     EXPECT_NEAR(crate->Position().x, 5.0f, 1e-4f);
     EXPECT_GT(crate->Position().y, 9.5f);
     EXPECT_LT(crate->Velocity().y, fallSpeed) << "still falling, a little faster";
@@ -86,15 +86,15 @@ TEST_F(BodyTest, WritingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {
 TEST_F(BodyTest, TimeScaleZeroStopsTheSimulationAndOneResumesIt) {
     Scene* scene = Load(CrateScene);
     Rigidbody* crate = Get<Rigidbody>(scene, "Crate");
-    world->RunFrames(5);
+    _world->RunFrames(5);
     Time::SetTimeScale(0);
     const Vector3 frozen = crate->GetTransform().Position();
     const uint64_t steps = Physics().Native().StepCount();
-    world->RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_EQ(crate->GetTransform().Position(), frozen);
     EXPECT_EQ(Physics().Native().StepCount(), steps) << "no steps while paused";
     Time::SetTimeScale(1);
-    world->RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_LT(crate->GetTransform().Position().y, frozen.y);
 }
 
@@ -111,11 +111,11 @@ TEST_F(BodyTest, InterpolatedBodiesAreBlendedBetweenStepsInEveryFrame) {
     Rigidbody* raw = Get<Rigidbody>(scene, "Raw");
     puck->SetVelocity({6, 0, 0});
     raw->SetVelocity({6, 0, 0});
-    world->Frame();
+    _world->Frame();
     float lastPuck = puck->GetTransform().Position().x, lastRaw = raw->GetTransform().Position().x;
     int rawStill = 0;
     for (int frame = 0; frame < 60; ++frame) {
-        world->Frame();
+        _world->Frame();
         const float p = puck->GetTransform().Position().x, r = raw->GetTransform().Position().x;
         EXPECT_GT(p, lastPuck) << "the blended transform moves every frame (" << frame << ")";
         EXPECT_NEAR(p - lastPuck, 0.1f, 0.021f) << "by about a frame's travel";
@@ -127,7 +127,7 @@ TEST_F(BodyTest, InterpolatedBodiesAreBlendedBetweenStepsInEveryFrame) {
     EXPECT_GT(rawStill, 5) << "without interpolation a frame without a step shows no motion";
     // A teleport is not smeared over the next frames.
     puck->GetTransform().SetPosition({-20, 0, 0});
-    world->Frame();
+    _world->Frame();
     EXPECT_NEAR(puck->GetTransform().Position().x, -20.0f, 0.2f);
 }
 
@@ -139,7 +139,7 @@ TEST_F(BodyTest, AuthoredSettingsReachTheSimulationAndSurviveDisablingTheBody) {
             {"type": "Engine::Physics::BoxCollider"}]}]})");
     Rigidbody* sled = Get<Rigidbody>(scene, "Sled");
     sled->SetVelocity({4, 3, 0});
-    world->RunFrames(60);  // one second (50 steps)
+    _world->RunFrames(60);  // one second (50 steps)
     EXPECT_NEAR(sled->Velocity().x, 4.0f * std::exp(-1.0f), 0.1f) << "drag 1 leaves e^-1 after a second";
     EXPECT_NEAR(sled->GetTransform().Position().y, 0.0f, 1e-5f) << "frozen along y";
 
@@ -148,7 +148,7 @@ TEST_F(BodyTest, AuthoredSettingsReachTheSimulationAndSurviveDisablingTheBody) {
     sled->GetGameObject().SetActive(true);
     EXPECT_FLOAT_EQ(sled->Mass(), 2.0f);
     sled->SetVelocity({0, 5, 0});
-    world->RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_NEAR(sled->GetTransform().Position().y, 0.0f, 1e-5f) << "the lock came back with the body";
     EXPECT_EQ(sled->Colliders().size(), 1u);
 }

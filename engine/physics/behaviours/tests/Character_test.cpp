@@ -34,7 +34,7 @@ protected:
         CollisionFlags flags = CollisionFlags::None;
         for (int i = 0; i < frames; ++i) {
             flags = player->Move(Vector3(0, -9.81f / 60.0f, speed / 60.0f));
-            world->Frame();
+            _world->Frame();
         }
         return flags;
     }
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(CharacterTest, WalkingIntoATriggerReportsItOnBothSidesOncePerEntry) {
-    world->Frame();
+    _world->Frame();
     Walk(4, 90);  // through the pickup at z = 0
     EXPECT_NEAR(Z(), 2.0f, 0.01f);
     EXPECT_EQ(playerHeard->triggers, Strings{"Pickup"});
@@ -87,7 +87,7 @@ TEST_F(CharacterTest, DisableMoveEnableTeleportsWithoutTouchingWhatLiesBetween) 
     }
     body.GetTransform().SetPosition({0, 0, 4});
     player->SetEnabled(true);
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_TRUE(pickupHeard->triggers.empty()) << "the jump skipped the pickup";
     const auto hit = Raycast({0, 1, -8}, {0, 0, 1}, 20, Layers::Mask({"Player"}));
     ASSERT_TRUE(hit);

@@ -29,7 +29,7 @@ TEST_F(ContactTest, ALandingReachesBothObjectsOnceWithContactsImpulseAndApproach
                         Recording + R"(]}]})");
     ContactRecorder* ground = Recorder(scene, "Ground");
     ContactRecorder* ball = Recorder(scene, "Ball");
-    ASSERT_TRUE(world->RunUntil([&] { return !ball->collisions.empty(); }, 120));
+    ASSERT_TRUE(_world->RunUntil([&] { return !ball->collisions.empty(); }, 120));
     EXPECT_EQ(ball->CollisionNames(), Strings{"Ground"});
     EXPECT_EQ(ground->CollisionNames(), Strings{"Ball"});
 
@@ -51,7 +51,7 @@ TEST_F(ContactTest, ALandingReachesBothObjectsOnceWithContactsImpulseAndApproach
     EXPECT_EQ(seen.transform.Get(), &Object(scene, "Ball")->GetTransform());
     EXPECT_LT(seen.relativeVelocity.y, -4.0f);
 
-    world->RunFrames(120);  // resting does not enter again
+    _world->RunFrames(120);  // resting does not enter again
     EXPECT_EQ(ball->collisions.size(), 1u);
     EXPECT_EQ(ground->collisions.size(), 1u);
 }
@@ -73,8 +73,8 @@ TEST_F(ContactTest, AChildCollidersContactReportsOnItsObjectAndOnTheBodysObject)
     ContactRecorder* cart = Recorder(scene, "Cart");
     ContactRecorder* bumper = Recorder(scene, "Cart/Bumper");
     ContactRecorder* mast = Recorder(scene, "Cart/Mast");
-    ASSERT_TRUE(world->RunUntil([&] { return !cart->collisions.empty(); }, 120));
-    world->RunFrames(30);
+    ASSERT_TRUE(_world->RunUntil([&] { return !cart->collisions.empty(); }, 120));
+    _world->RunFrames(30);
     EXPECT_EQ(cart->CollisionNames(), Strings{"Ground"});
     EXPECT_EQ(bumper->CollisionNames(), Strings{"Ground"});
     EXPECT_TRUE(mast->collisions.empty()) << "an object without the touching collider hears nothing";
@@ -100,13 +100,13 @@ TEST_F(ContactTest, ATriggerToggledAtRunTimeLetsThingsThroughAndReportsEachEntry
     ContactRecorder* hatch = Recorder(scene, "Hatch");
     ContactRecorder* ball = Recorder(scene, "Ball");
     Transform& ballAt = Object(scene, "Ball")->GetTransform();
-    world->RunFrames(90);
+    _world->RunFrames(90);
     EXPECT_EQ(ball->CollisionNames(), Strings{"Hatch"});
     EXPECT_NEAR(ballAt.Position().y, 2.35f, 0.02f) << "resting on the closed hatch";
     EXPECT_TRUE(ball->triggers.empty());
 
     Object(scene, "Hatch")->GetBehaviour<Collider>()->SetTrigger(true);
-    world->RunFrames(90);
+    _world->RunFrames(90);
     EXPECT_EQ(hatch->triggers, Strings{"Ball"});
     EXPECT_EQ(ball->triggers, Strings{"Hatch"});
     EXPECT_EQ(ball->CollisionNames(), (Strings{"Hatch", "Ground"})) << "fell through onto the ground";
@@ -115,7 +115,7 @@ TEST_F(ContactTest, ATriggerToggledAtRunTimeLetsThingsThroughAndReportsEachEntry
     // Back to solid and up through it again: a trigger entry only where it is a trigger.
     Object(scene, "Hatch")->GetBehaviour<Collider>()->SetTrigger(false);
     Object(scene, "Ball")->GetBehaviour<Rigidbody>()->SetPosition({0, 2.6f, 0});
-    world->RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_EQ(ball->triggers.size(), 1u);
     EXPECT_EQ(ball->CollisionNames(), (Strings{"Hatch", "Ground", "Hatch"}));
 }
@@ -135,7 +135,7 @@ TEST_F(ContactTest, OnlyActiveEnabledBehavioursHearAndAReceiverMayDeactivateItsO
     ContactRecorder* ball = Recorder(scene, "Ball");
     // The first receiver switches the zone off: the second one on that object must not hear it.
     zone[0]->react = [&](const Collision*, Collider*) { zone[0]->GetGameObject().SetActive(false); };
-    world->RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_EQ(zone[0]->triggers, Strings{"Ball"});
     EXPECT_TRUE(zone[1]->triggers.empty());
     EXPECT_TRUE(ball->triggers.empty()) << "a disabled behaviour hears nothing";
@@ -145,7 +145,7 @@ TEST_F(ContactTest, OnlyActiveEnabledBehavioursHearAndAReceiverMayDeactivateItsO
     // that happened, whatever the zone did about it first.
     ball->SetEnabled(true);
     Object(scene, "Zone")->SetActive(true);
-    world->RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(ball->triggers, Strings{"Zone"}) << "reappearing around the ball is a new entry";
     EXPECT_EQ(zone[0]->triggers, (Strings{"Ball", "Ball"}));
     EXPECT_FALSE(Object(scene, "Zone")->ActiveSelf());

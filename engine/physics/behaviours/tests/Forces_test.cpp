@@ -39,11 +39,11 @@ TEST_F(ForceTest, EachForceModeChangesVelocityByItsOwnRule) {
 TEST_F(ForceTest, TorquesAndOffCentrePushesSpinTheBodyUnlessItsRotationIsFrozen) {
     Rigidbody* ball = Ball();
     ball->AddTorque({0, 3, 0}, PushMode::VelocityChange);
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_NEAR(ball->AngularVelocity().y, 3.0f, 1e-3f);
     ball->SetAngularVelocity(Vector3(0.0f));
     ball->AddForceAtPosition({0, 0, 4}, {0.5f, 0, 0}, PushMode::Impulse);  // at the right-hand side
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_NEAR(ball->Velocity().z, 2.0f, 1e-3f);
     EXPECT_LT(ball->AngularVelocity().y, -1.0f) << "pushed forward on its right: turns to the left";
 
@@ -51,7 +51,7 @@ TEST_F(ForceTest, TorquesAndOffCentrePushesSpinTheBodyUnlessItsRotationIsFrozen)
     ball->SetAngularVelocity(Vector3(0.0f));
     ball->AddTorque({5, 5, 5}, PushMode::VelocityChange);
     const Quaternion held = ball->Rotation();
-    world->RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_LT(glm::length(ball->AngularVelocity()), 1e-4f);
     EXPECT_GT(std::abs(glm::dot(ball->Rotation(), held)), 0.99999f);
 }
@@ -59,30 +59,30 @@ TEST_F(ForceTest, TorquesAndOffCentrePushesSpinTheBodyUnlessItsRotationIsFrozen)
 TEST_F(ForceTest, ExplosionsPushAwayFromTheirCentreAndFadeToNothingAtTheirRadius) {
     Rigidbody* ball = Ball();
     ball->AddExplosionForce(40, {-2, 0, 0}, 4, 0, PushMode::Impulse);
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_GT(ball->Velocity().x, 1.0f);
     EXPECT_NEAR(ball->Velocity().y, 0.0f, 1e-3f);
     ball->SetVelocity(Vector3(0.0f));
     ball->AddExplosionForce(40, {-2, 0, 0}, 4, 1, PushMode::Impulse);
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_GT(ball->Velocity().y, 0.5f) << "the upward modifier tips the push up";
     ball->SetVelocity(Vector3(0.0f));
     ball->AddExplosionForce(40, {-9, 0, 0}, 4, 0, PushMode::Impulse);
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(ball->Velocity(), Vector3(0.0f)) << "out of reach";
 }
 
 TEST_F(ForceTest, SleepAndWakeUpAreHeldUntilSomethingHappens) {
     Rigidbody* ball = Ball(R"(, "useGravity": true)");
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_FALSE(ball->IsSleeping());
     ball->Sleep();
     const float y = ball->GetTransform().Position().y;
-    world->RunFrames(20);
+    _world->RunFrames(20);
     EXPECT_TRUE(ball->IsSleeping());
     EXPECT_FLOAT_EQ(ball->GetTransform().Position().y, y) << "asleep in mid-air";
     ball->WakeUp();
-    world->RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_LT(ball->GetTransform().Position().y, y);
 }
 
@@ -101,7 +101,7 @@ TEST_F(ForceTest, ContinuousDetectionStopsAFastSmallBodyAtAThinWall) {
     Rigidbody* plain = Get<Rigidbody>(scene, "Plain");
     swept->SetVelocity({0, 0, 400});
     plain->SetVelocity({0, 0, 400});
-    world->RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_LT(swept->Position().z, 10.0f) << "stopped in front of the wall";
     EXPECT_EQ(Get<ContactRecorder>(scene, "Swept")->CollisionNames(), std::vector<std::string>{"Wall"});
     EXPECT_GT(plain->Position().z, 10.0f) << "without sweeping, 8 m per step jumps the wall";

@@ -25,7 +25,7 @@ TEST_F(JointTest, AHingeToTheWorldSwingsAboutItsAnchorAndKeepsWithinItsLimits) {
     Rigidbody* flap = Get<Rigidbody>(scene, "Flap");
     float lowest = 5.0f;
     for (int frame = 0; frame < 120; ++frame) {
-        world->Frame();
+        _world->Frame();
         const Vector3 p = bar->GetTransform().Position();
         EXPECT_NEAR(glm::length(p - Vector3(0, 5, 0)), 1.0f, 0.02f) << "frame " << frame;
         EXPECT_NEAR(p.z, 0.0f, 1e-3f) << "swings in its plane";
@@ -49,7 +49,7 @@ TEST_F(JointTest, AFixedJointWeldsTwoBodiesAndIsRemadeWhenTheConnectedBodyReturn
     GameObject* a = Object(scene, "A");
     GameObject* b = Object(scene, "B");
     Joint* weld = a->GetBehaviour<Joint>();
-    world->RunFrames(120);
+    _world->RunFrames(120);
     EXPECT_NEAR(glm::length(b->GetTransform().Position() - a->GetTransform().Position()), 1.2f, 0.03f);
     EXPECT_NEAR(a->GetTransform().Position().y, 0.5f, 0.05f) << "both came down together";
 
@@ -58,7 +58,7 @@ TEST_F(JointTest, AFixedJointWeldsTwoBodiesAndIsRemadeWhenTheConnectedBodyReturn
     b->GetTransform().SetPosition(a->GetTransform().Position() + Vector3(0, 2, 0));
     b->SetActive(true);
     EXPECT_TRUE(weld->IsConnected()) << "made again from the new poses";
-    world->RunFrames(120);
+    _world->RunFrames(120);
     EXPECT_NEAR(b->GetTransform().Position().y - a->GetTransform().Position().y, 2.0f, 0.05f)
         << "held above A instead of falling beside it";
 }
@@ -77,7 +77,7 @@ TEST_F(JointTest, AConeTwistJointKeepsAHangingLimbInsideItsCone) {
     arm->AddForce({3, 0, 0}, PushMode::VelocityChange);  // free, it would swing out to about 75 degrees
     float widest = 0.0f;
     for (int frame = 0; frame < 90; ++frame) {
-        world->Frame();
+        _world->Frame();
         const Vector3 down = glm::normalize(arm->GetTransform().Position() - Vector3(0, 5, 0));
         widest = std::max(widest, glm::degrees(std::acos(std::clamp(-down.y, -1.0f, 1.0f))));
     }

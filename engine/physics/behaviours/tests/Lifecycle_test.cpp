@@ -31,22 +31,22 @@ TEST_F(LifecycleTest, APooledBodyDeactivatedAndReactivatedManyTimesStaysConsiste
     GameObject* crate = Object(scene, "Crate");
     Rigidbody* body = crate->GetBehaviour<Rigidbody>();
     ContactRecorder* heard = crate->GetBehaviour<ContactRecorder>();
-    world->RunFrames(5);
+    _world->RunFrames(5);
     EXPECT_EQ(CollidersNearOrigin(), 3u) << "ground, crate, lid";
 
     for (int round = 0; round < 150; ++round) {
         crate->SetActive(false);
-        if (round % 3 == 0) world->Frame();  // sometimes a step while away
+        if (round % 3 == 0) _world->Frame();  // sometimes a step while away
         EXPECT_EQ(CollidersNearOrigin(), 1u) << "round " << round;
         crate->GetTransform().SetPosition({0, 1.0f + 0.01f * float(round % 7), 0});
         crate->SetActive(true);
-        if (round % 2 == 0) world->Frame();
+        if (round % 2 == 0) _world->Frame();
         body->SetVelocity({0, -1, 0});
     }
     EXPECT_EQ(CollidersNearOrigin(), 3u);
     EXPECT_EQ(body->Colliders().size(), 2u) << "its own box and the lid, once each";
     heard->collisions.clear();
-    ASSERT_TRUE(world->RunUntil([&] { return body->IsSleeping(); }, 600));
+    ASSERT_TRUE(_world->RunUntil([&] { return body->IsSleeping(); }, 600));
     EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_LE(heard->collisions.size(), 1u);
 }
@@ -55,10 +55,10 @@ TEST_F(LifecycleTest, CollidersOutliveTheirBodyAsStaticGeometryAndRejoinItWhenIt
     Scene* scene = Load(PoolScene);
     GameObject* crate = Object(scene, "Crate");
     Rigidbody* body = crate->GetBehaviour<Rigidbody>();
-    world->RunFrames(3);
+    _world->RunFrames(3);
     body->SetEnabled(false);
     const Vector3 held = crate->GetTransform().Position();
-    world->RunFrames(30);
+    _world->RunFrames(30);
     EXPECT_EQ(crate->GetTransform().Position(), held) << "no body: nothing falls";
     auto hit = Raycast({0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
@@ -71,7 +71,7 @@ TEST_F(LifecycleTest, CollidersOutliveTheirBodyAsStaticGeometryAndRejoinItWhenIt
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->rigidbody.Get(), body) << "back on the body";
     EXPECT_EQ(hit->transform.Get(), &crate->GetTransform()) << "a body's hit reports the body's transform";
-    ASSERT_TRUE(world->RunUntil([&] { return body->IsSleeping(); }, 600));
+    ASSERT_TRUE(_world->RunUntil([&] { return body->IsSleeping(); }, 600));
     EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
 }
 
@@ -79,14 +79,14 @@ TEST_F(LifecycleTest, ABodyAddedAtRunTimeTakesTheCollidersAlreadyThere) {
     Scene* scene = Load(R"({"objects": [)" + Ground() + R"(,
         {"name": "Rock", "position": [0, 2, 0], "behaviours": [{"type": "Engine::Physics::SphereCollider"}]}]})");
     GameObject* rock = Object(scene, "Rock");
-    world->RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_FLOAT_EQ(rock->GetTransform().Position().y, 2.0f);
     Rigidbody* body = rock->AddBehaviour<Rigidbody>();
     EXPECT_EQ(body->Colliders().size(), 1u);
-    ASSERT_TRUE(world->RunUntil([&] { return body->IsSleeping(); }, 600));
+    ASSERT_TRUE(_world->RunUntil([&] { return body->IsSleeping(); }, 600));
     EXPECT_NEAR(rock->GetTransform().Position().y, 0.5f, 0.02f);
     Engine::Destroy(body);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(rock->GetBehaviour<Rigidbody>(), nullptr);
     auto hit = Raycast({0, 10, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
@@ -128,7 +128,7 @@ TEST_F(LifecycleTest, ReceiversMayDestroyOrDeactivateEitherPartyWhileContactsAre
         ball->GetBehaviour<ContactRecorder>()->react = [ball](const Collision*, Collider* other) {
             if (other->GetGameObject().Name() == "Ground") Engine::Destroy(ball);
         };
-    world->RunFrames(120);
+    _world->RunFrames(120);
     EXPECT_GE(reactions, 6);
     EXPECT_EQ(OverlapSphere({0, 0, 0}, 4).size(), 2u) << "only the ground and the mine are left";
 }
@@ -177,7 +177,7 @@ TEST_F(LifecycleTest, RandomTogglingOfBodiesCollidersAndObjectsNeverLosesTrack) 
             }
         }
         if (frame == 150) Engine::Destroy(objects[3].Get());
-        world->Frame();
+        _world->Frame();
     }
     // Everything back on, nothing destroyed but one: every collider is found exactly once again.
     size_t expected = 1;  // the ground
@@ -194,7 +194,7 @@ TEST_F(LifecycleTest, RandomTogglingOfBodiesCollidersAndObjectsNeverLosesTrack) 
     }
     EXPECT_EQ(objects[3].Get(), nullptr);
     EXPECT_EQ(OverlapSphere({0, 0, 0}, 50).size(), expected);
-    world->RunFrames(30);
+    _world->RunFrames(30);
 }
 
 }  // namespace

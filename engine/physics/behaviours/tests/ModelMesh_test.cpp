@@ -25,7 +25,7 @@ protected:
         append(crate, sizeof crate);
         append(crateIndices, sizeof crateIndices);
         bin.append(2, '\0');
-        Write("models/yard.bin", bin);
+        _assets.Write("models/yard.bin", bin);
         using nlohmann::json;
         const json doc = {
             {"asset", {{"version", "2.0"}}},
@@ -59,7 +59,7 @@ protected:
                {"max", {0.5, 1, 0.5}}},
               {{"bufferView", 3}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
         };
-        Write("models/yard.gltf", doc.dump());
+        _assets.Write("models/yard.gltf", doc.dump());
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(ModelMeshTest, AMissingModelOrMeshIsLoggedAndMakesNoCollider) {
         {"name": "Lost", "behaviours": [{"type": "Engine::Physics::MeshCollider", "model": "models/none.gltf"}]},
         {"name": "Wrong", "behaviours": [
             {"type": "Engine::Physics::MeshCollider", "model": "models/yard.gltf", "modelMesh": "roof"}]}]})");
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_TRUE(log.Contains(Log::Level::Error, "none.gltf"));
     EXPECT_TRUE(log.Contains(Log::Level::Error, "no triangles in mesh roof"));
     EXPECT_TRUE(OverlapSphere({0, 0, 0}, 100).empty());

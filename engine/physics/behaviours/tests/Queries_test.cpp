@@ -67,10 +67,10 @@ TEST_F(QueryTest, RaysSeeOnlyTheLayersAskedForAndReportTheColliderItsBodyAndTheB
 }
 
 TEST_F(QueryTest, QueriesSeeTransformWritesAndLayerChangesOfTheFrame) {
-    world->Frame();
+    _world->Frame();
     Object(scene, "Wall")->GetTransform().SetPosition({10, 0, 2});
     Object(scene, "Crate")->SetLayer("Enemy");
-    world->Frame();
+    _world->Frame();
     auto hit = Raycast({0, 0, -1}, {0, 0, 1}, Infinity, Layers::Mask({"Enemy"}), TriggerHandling::Ignore);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->GetGameObject().Name(), "HitBox") << "the wall moved away";
@@ -108,7 +108,7 @@ TEST(QueryWithoutWorld, QueriesWithoutPhysicsFindNothing) {
 using SettingsTest = PhysicsSceneTest;
 
 TEST_F(SettingsTest, TheCollisionMatrixFromPhysicsJsonKeepsLayerPairsApart) {
-    Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": [0, -20, 0],
+    _assets.Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": [0, -20, 0],
         "collisionMatrix": [{"a": "Ragdoll", "b": "Player", "collide": false},
                             {"a": "Ragdoll", "b": "Nowhere"},
                             {"a": "Late", "b": "Late", "collide": false}]})");
@@ -128,13 +128,13 @@ TEST_F(SettingsTest, TheCollisionMatrixFromPhysicsJsonKeepsLayerPairsApart) {
             {"type": "Engine::Physics::Rigidbody"}, {"type": "Engine::Physics::SphereCollider"}]},
         {"name": "Box", "position": [1, 4, 0], "behaviours": [
             {"type": "Engine::Physics::Rigidbody"}, {"type": "Engine::Physics::SphereCollider"}]}]})");
-    world->RunFrames(120);
+    _world->RunFrames(120);
     EXPECT_NEAR(Object(scene, "Limb")->GetTransform().Position().y, 0.5f, 0.02f) << "fell through the floor";
     EXPECT_NEAR(Object(scene, "Box")->GetTransform().Position().y, 2.6f, 0.02f) << "landed on it";
 }
 
 TEST_F(SettingsTest, ABrokenSettingsFileIsReportedAndDefaultsApply) {
-    Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": "down"})");
+    _assets.Write("physics.json", R"({"type": "Engine::Physics::PhysicsSettings", "gravity": "down"})");
     Log::Capture log;
     PhysicsWorld& physics = Physics();
     EXPECT_EQ(physics.Native().Gravity(), Vector3(0, -9.81f, 0));
@@ -145,9 +145,9 @@ TEST_F(SettingsTest, ABrokenSettingsFileIsReportedAndDefaultsApply) {
 using MeshTest = PhysicsSceneTest;
 
 TEST_F(MeshTest, AMeshColliderFromATriangleAssetHoldsBodiesAndScalesWithItsObject) {
-    Write("ramp.mesh.json", R"({"type": "Engine::Physics::TriangleListAsset",
+    _assets.Write("ramp.mesh.json", R"({"type": "Engine::Physics::TriangleListAsset",
         "vertices": [[-2, 0, -2], [2, 0, -2], [2, 0, 2], [-2, 0, 2]], "indices": [0, 2, 1, 0, 3, 2]})");
-    Write("broken.mesh.json", R"({"type": "Engine::Physics::TriangleListAsset",
+    _assets.Write("broken.mesh.json", R"({"type": "Engine::Physics::TriangleListAsset",
         "vertices": [[0, 0, 0]], "indices": [0, 1, 2]})");
     Log::Capture log;
     Scene* scene = Load(R"({"objects": [
@@ -156,7 +156,7 @@ TEST_F(MeshTest, AMeshColliderFromATriangleAssetHoldsBodiesAndScalesWithItsObjec
         {"name": "Junk", "behaviours": [{"type": "Engine::Physics::MeshCollider", "mesh": "broken.mesh.json"}]},
         {"name": "Ball", "position": [3, 3, 3], "behaviours": [
             {"type": "Engine::Physics::Rigidbody"}, {"type": "Engine::Physics::SphereCollider"}]}]})");
-    world->RunFrames(90);
+    _world->RunFrames(90);
     EXPECT_NEAR(Object(scene, "Ball")->GetTransform().Position().y, 1.5f, 0.02f)
         << "resting on the deck, which the object's scale widened to reach x = 3";
     EXPECT_TRUE(log.Contains(Log::Level::Error, "broken.mesh.json"));
@@ -174,7 +174,7 @@ TEST_F(MeshTest, AMeshColliderUnderABodyStaysOutOfTheBodyAndFollowsItsTransformL
          "children": [{"name": "Shell", "behaviours": [{"type": "Engine::Physics::MeshCollider"}]}]}]})");
     auto mesh = TriangleMesh::Create({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {0, 2, 1}, "shell");
     Object(scene, "Cart/Shell")->GetBehaviour<MeshCollider>()->SetMesh(mesh);
-    world->RunFrames(10);
+    _world->RunFrames(10);
     EXPECT_TRUE(log.Contains(Log::Level::Error, "cannot join a body"));
     auto hit = Raycast({0, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);

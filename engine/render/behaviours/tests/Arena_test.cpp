@@ -54,7 +54,7 @@ protected:
         return open;
     }
 
-    ScratchDir data{"render_arena"};
+    TempFolder data{"render_arena"};
 #ifdef RENDER_TESTS_WITH_GAME
     Game::Booted booted;
 #else

@@ -48,7 +48,7 @@ TEST_F(MainCameraTest, ResolvesToTheActiveBodyAndFollowsWhenItGoesAway) {
     bodies[0]->SetActive(true);
     EXPECT_EQ(SceneCamera::Main(), cameras[0]);
     Destroy(bodies[0]);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(SceneCamera::Main(), nullptr) << "the destroyed camera is not handed out";
 }
 

@@ -1,13 +1,9 @@
 #pragma once
-// A world on the fixed clock with a render world on an offscreen GL window (160 x 120), an empty active
-// scene and a scratch assets folder; helpers to place cameras and cubes and to draw a frame.
+// The test kit's bare world with a render world on an offscreen GL window (160 x 120) and an empty active
+// scene; helpers to place cameras and cubes and to draw a frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "engine/core/Assets.h"
@@ -17,62 +13,28 @@
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/render/behaviours/SceneCamera.h"
 #include "engine/render/tests/GlTestSupport.h"
+#include "engine/testing/WorldFixture.h"
 
 namespace Engine::Render::Testing {
 
 inline const Color kSky{0, 0, 1, 1};
 
-/// A folder under the temporary directory, removed again at the end.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& name) {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    bool WritePng(const std::string& relative, const Image& image) const {
-        const auto file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        return SavePng(file, image);
-    }
+using Engine::Testing::TempFolder;
 
-private:
-    std::filesystem::path _path;
-};
+/// Saves `image` as a PNG file at `relative` in `folder`, creating its folders.
+inline bool WritePng(const TempFolder& folder, const std::string& relative, const Image& image) {
+    const auto file = folder / relative;
+    std::filesystem::create_directories(file.parent_path());
+    return SavePng(file, image);
+}
 
 /// World, scene and assets without any window (for logic that needs no pixels).
-class SceneTest : public ::testing::Test {
+class SceneTest : public Engine::Testing::WorldFixture {
 protected:
     void SetUp() override {
-        _savedRoot = Assets::Root();
-        Assets::ClearCache();
-        Assets::SetRoot(dir.Path());
-        world = std::make_unique<World>(WorldOptions{.fixedClock = true});
-        scene = world->CreateScene("Test");
-        world->SetActiveScene(scene);
-    }
-    void TearDown() override {
-        world.reset();
-        Assets::ClearCache();
-        Assets::SetRoot(_savedRoot);
-    }
-
-    Scene* LoadScene(const std::string& name, const std::string& json) {
-        Scene* loaded = world->LoadSceneFromText(name, json, name + ".scene.json");
-        EXPECT_NE(loaded, nullptr) << "scene " << name << " did not load";
-        return loaded;
+        WorldFixture::SetUp();
+        scene = _world->CreateScene("Test");
+        _world->SetActiveScene(scene);
     }
 
     SceneCamera* AddCamera(const std::string& name, const Vector3& position, const Vector3& euler = {},
@@ -97,12 +59,7 @@ protected:
         return r;
     }
 
-    ScratchDir dir{"render_behaviours"};
-    std::unique_ptr<World> world;
     Scene* scene = nullptr;
-
-private:
-    std::filesystem::path _savedRoot;
 };
 
 /// The same with a render world drawing on an offscreen GL window; skipped where no GL context exists.
@@ -112,12 +69,12 @@ protected:
         SceneTest::SetUp();
         auto window = MakeOffscreenWindow();
         if (!window) GTEST_SKIP() << "no GL context could be created (offscreen SDL driver)";
-        render = &RenderWorld::Install(*world, std::move(window));
+        render = &RenderWorld::Install(*_world, std::move(window));
     }
 
     /// Runs one frame and reads back what it drew (top row first).
     Image Draw() {
-        world->Frame();
+        _world->Frame();
         return render->GetRenderer().ReadPixels();
     }
     Color Centre() { return Draw().Pixel(80, 60); }

@@ -56,14 +56,14 @@ TEST_F(LightingTest, AmbientIntensityAndColourComeFromTheRenderSettings) {
 
 TEST_F(LightingTest, TheActiveSceneLightingWinsOverOtherLoadedScenes) {
     // A second scene loaded alongside, with its own dim light and dark settings.
-    LoadScene("Other", R"({"objects": [
+    AddScene("Other", R"({"objects": [
         {"name": "OtherSun", "behaviours": [{"type": "Engine::Render::Light", "intensity": 0.1}]},
         {"name": "OtherLighting", "behaviours": [
             {"type": "Engine::Render::RenderSettings", "ambientIntensity": 0.05}]}]})");
     sun->intensity = 0.5f;
     EXPECT_EQ(render->ActiveLight(), sun);
     EXPECT_NEAR(Centre().r, 0.2f + 0.5f, 0.03f);
-    world->SetActiveScene(world->FindScene("Other"));
+    _world->SetActiveScene(_world->FindScene("Other"));
     EXPECT_NE(render->ActiveLight(), sun);
     EXPECT_NEAR(Centre().r, 0.05f + 0.1f, 0.03f);
 }

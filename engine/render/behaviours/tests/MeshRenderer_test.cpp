@@ -31,7 +31,7 @@ TEST_F(RenderSceneTest, MeshColourShowsAtTheCentrePixel) {
 }
 
 TEST_F(RenderSceneTest, MaterialInstanceChangesOnlyItsOwnRenderer) {
-    dir.Write("paint.material.json", R"({"type": "Engine::Render::MaterialAsset", "color": "#00FF00FF",
+    _assets.Write("paint.material.json", R"({"type": "Engine::Render::MaterialAsset", "color": "#00FF00FF",
                                         "lit": false})");
     AddCamera("Camera", {0, 0, -4});
     const MaterialAsset* paint = Assets::Load<MaterialAsset>("paint.material.json");
@@ -70,14 +70,14 @@ TEST_F(RenderSceneTest, AuthoredSceneWithTexturedMaterialDrawsTheTexture) {
     for (int y = 0; y < 8; ++y)
         for (int x = 4; x < 8; ++x)
             tex.SetPixel(x, y, {1, 0, 1, 1});
-    ASSERT_TRUE(dir.WritePng("textures/halves.png", tex));
-    dir.Write("textures/halves.texture.json",
-              R"({"type": "Engine::Render::TextureAsset", "file": "textures/halves.png", "mipmaps": false,
+    ASSERT_TRUE(WritePng(_assets, "textures/halves.png", tex));
+    _assets.Write("textures/halves.texture.json",
+                  R"({"type": "Engine::Render::TextureAsset", "file": "textures/halves.png", "mipmaps": false,
                   "linearFilter": false})");
-    dir.Write("halves.material.json", R"({"type": "Engine::Render::MaterialAsset",
+    _assets.Write("halves.material.json", R"({"type": "Engine::Render::MaterialAsset",
         "mainTexture": "textures/halves.texture.json", "lit": false})");
     Log::Capture capture;
-    LoadScene("Authored", R"({"objects": [
+    AddScene("Authored", R"({"objects": [
         {"name": "Camera", "position": [0, 0, -1.5], "behaviours": [
             {"type": "Engine::Render::SceneCamera", "backgroundColor": "#0000FFFF", "fieldOfView": 60}]},
         {"name": "Board", "behaviours": [
@@ -90,15 +90,15 @@ TEST_F(RenderSceneTest, AuthoredSceneWithTexturedMaterialDrawsTheTexture) {
 
     // The texture is uploaded once, however many frames use it.
     const size_t textures = render->GetRenderer().TextureCount();
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(render->GetRenderer().TextureCount(), textures);
 }
 
 TEST_F(RenderSceneTest, BrokenTextureAndUnknownMeshAreReportedOnceAndDrawPlain) {
-    dir.Write("textures/broken.png", "not an image");
-    dir.Write("textures/broken.texture.json",
-              R"({"type": "Engine::Render::TextureAsset", "file": "textures/broken.png"})");
-    dir.Write("broken.material.json", R"({"type": "Engine::Render::MaterialAsset", "color": "#FF0000FF",
+    _assets.Write("textures/broken.png", "not an image");
+    _assets.Write("textures/broken.texture.json",
+                  R"({"type": "Engine::Render::TextureAsset", "file": "textures/broken.png"})");
+    _assets.Write("broken.material.json", R"({"type": "Engine::Render::MaterialAsset", "color": "#FF0000FF",
         "mainTexture": "textures/broken.texture.json", "lit": false})");
     AddCamera("Camera", {0, 0, -3});
     Log::Capture capture;
@@ -108,7 +108,7 @@ TEST_F(RenderSceneTest, BrokenTextureAndUnknownMeshAreReportedOnceAndDrawPlain) 
     cube->SetSharedMaterial(Assets::Load<MaterialAsset>("broken.material.json"));
     MeshRenderer* odd = GameObject::Create("Odd")->AddBehaviour<MeshRenderer>();
     odd->SetMesh("Teapot");
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_TRUE(IsRed(render->GetRenderer().ReadPixels().Pixel(80, 60))) << "drawn in its colour alone";
     EXPECT_EQ(capture.Count(Log::Level::Error), 2u);
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "broken.png"));
@@ -132,7 +132,7 @@ TEST_F(RenderSceneTest, DisablingTheRendererOrItsObjectTakesItOutOfThePicture) {
     EXPECT_TRUE(IsRed(Centre()));
 
     Destroy(&cube->GetGameObject());
-    world->Frame();  // destroyed at the end of this frame
+    _world->Frame();  // destroyed at the end of this frame
     EXPECT_TRUE(Near(Centre(), kSky));
     EXPECT_TRUE(render->LastFrame().meshes.empty());
 }
@@ -140,12 +140,12 @@ TEST_F(RenderSceneTest, DisablingTheRendererOrItsObjectTakesItOutOfThePicture) {
 TEST_F(RenderSceneTest, RenderersEnabledBeforeTheRenderWorldExistedAreDrawn) {
     // A second world whose scene is built first, render world installed after.
     render = nullptr;
-    world.reset();
-    world = std::make_unique<World>(WorldOptions{.fixedClock = true});
-    world->SetActiveScene(world->CreateScene("Early"));
+    _world.reset();
+    _world = std::make_unique<World>(WorldOptions{.fixedClock = true});
+    _world->SetActiveScene(_world->CreateScene("Early"));
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
-    render = &RenderWorld::Install(*world, MakeOffscreenWindow());
+    render = &RenderWorld::Install(*_world, MakeOffscreenWindow());
     if (render->IsHeadless()) GTEST_SKIP() << "no second GL context";
     EXPECT_TRUE(IsRed(Centre()));
 }
@@ -153,7 +153,7 @@ TEST_F(RenderSceneTest, RenderersEnabledBeforeTheRenderWorldExistedAreDrawn) {
 namespace {
 
 // A model with two nodes: "Body" (a red quad) and its child "Head" (a green quad 2 m higher), glTF axes.
-void WriteTwoNodeModel(const ScratchDir& dir) {
+void WriteTwoNodeModel(const TempFolder& folder) {
     const float positions[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
     const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
@@ -161,7 +161,7 @@ void WriteTwoNodeModel(const ScratchDir& dir) {
     bin.append(reinterpret_cast<const char*>(positions), sizeof positions);
     bin.append(reinterpret_cast<const char*>(normals), sizeof normals);
     bin.append(reinterpret_cast<const char*>(indices), sizeof indices);
-    dir.Write("models/pair.bin", bin);
+    folder.Write("models/pair.bin", bin);
     using nlohmann::json;
     const json primitive = [](int material) {
         return json{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", material}};
@@ -198,15 +198,15 @@ void WriteTwoNodeModel(const ScratchDir& dir) {
            {"max", {0.5, 0.5, 0}}},
           {{"bufferView", 1}, {"componentType", 5126}, {"count", 4}, {"type", "VEC3"}},
           {{"bufferView", 2}, {"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}}}}};
-    dir.Write("models/pair.gltf", doc.dump());
-    dir.Write("models/pair.model.json",
-              R"({"type": "Engine::Render::ModelAsset", "file": "models/pair.gltf"})");
+    folder.Write("models/pair.gltf", doc.dump());
+    folder.Write("models/pair.model.json",
+                 R"({"type": "Engine::Render::ModelAsset", "file": "models/pair.gltf"})");
 }
 
 }  // namespace
 
 TEST_F(RenderSceneTest, ModelNodeIsDrawnAtTheObjectWithItsChildrenAndTheirMaterials) {
-    WriteTwoNodeModel(dir);
+    WriteTwoNodeModel(_assets);
     // Imported models face +z: look at them from the front, with the sun behind the camera.
     AddCamera("Camera", {0, 1, 6}, {0, 180, 0});
     GameObject::Create("Sun")->AddBehaviour<Light>()->GetTransform().SetEulerAngles({0, 180, 0});
@@ -237,13 +237,13 @@ TEST_F(RenderSceneTest, ModelNodeIsDrawnAtTheObjectWithItsChildrenAndTheirMateri
 
     Log::Capture capture;
     head->SetModel(pair, "Tail");
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
     EXPECT_TRUE(capture.Contains("Tail"));
 }
 
 TEST_F(RenderSceneTest, MaterialWrittenInPlaceIsTheRenderersOwnAndBadFieldsAreNamed) {
-    LoadScene("InPlace", R"({"objects": [
+    AddScene("InPlace", R"({"objects": [
         {"name": "Camera", "position": [0, 0, -4], "behaviours": [
             {"type": "Engine::Render::SceneCamera", "backgroundColor": "#0000FFFF"}]},
         {"name": "Left", "position": [-1, 0, 0], "behaviours": [
@@ -254,23 +254,23 @@ TEST_F(RenderSceneTest, MaterialWrittenInPlaceIsTheRenderersOwnAndBadFieldsAreNa
     Image img = Draw();
     EXPECT_TRUE(IsRed(img.Pixel(40, 60))) << "primitive names in any case";
     EXPECT_TRUE(IsGreen(img.Pixel(120, 60)));
-    MeshRenderer* left = world->FindScene("InPlace")->Find("Left")->GetBehaviour<MeshRenderer>();
+    MeshRenderer* left = _world->FindScene("InPlace")->Find("Left")->GetBehaviour<MeshRenderer>();
     EXPECT_EQ(left->SharedMaterial(), nullptr);
     EXPECT_FALSE(left->GetSharedMaterial().lit);
     left->SetColor("_BaseColor", {0, 1, 0, 1});
     EXPECT_TRUE(IsGreen(Draw().Pixel(40, 60)));
     EXPECT_EQ(left->GetSharedMaterial().color, (Color{1, 0, 0, 1}))
         << "the authored material stays as written";
-    EXPECT_NE(world->DumpTree().find("\"color\""), std::string::npos) << "the dump shows the material";
+    EXPECT_NE(_world->DumpTree().find("\"color\""), std::string::npos) << "the dump shows the material";
 
     // A clone carries the same authored material.
-    GameObject* copy = world->Instantiate(left->GetGameObject());
+    GameObject* copy = _world->Instantiate(left->GetGameObject());
     EXPECT_EQ(copy->GetBehaviour<MeshRenderer>()->GetMaterial().color, (Color{1, 0, 0, 1}));
 
     Log::Capture capture;
-    EXPECT_EQ(world->LoadSceneFromText("Bad", R"({"objects": [{"name": "X", "behaviours": [
+    EXPECT_EQ(_world->LoadSceneFromText("Bad", R"({"objects": [{"name": "X", "behaviours": [
         {"type": "Engine::Render::MeshRenderer", "mesh": "Cube", "material": {"colour": [1, 0, 0, 1]}}]}]})",
-                                       "Bad.scene.json"),
+                                        "Bad.scene.json"),
               nullptr);
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "colour"));
 }

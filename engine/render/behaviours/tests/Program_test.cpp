@@ -48,7 +48,7 @@ TEST(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
 #ifndef GAME_BINARY
     GTEST_SKIP() << "built without the game program";
 #else
-    ScratchDir data{"render_program"};
+    TempFolder data{"render_program"};
     const auto log = data.Path() / "out.txt";
     const auto shot = data.Path() / "menu.png";
     const std::string common = "--fixed-clock --data-dir " + data.Path().string();
@@ -92,7 +92,7 @@ TEST_F(RenderSceneTest, EverySdlEventReachesTheWindowEventHandlers) {
     SDL_Event event{};
     event.type = SDL_USEREVENT;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(seen, static_cast<Uint32>(SDL_USEREVENT));
@@ -100,14 +100,14 @@ TEST_F(RenderSceneTest, EverySdlEventReachesTheWindowEventHandlers) {
     render->WindowEvents().Unsubscribe(id);
     event.type = SDL_KEYDOWN;
     SDL_PushEvent(&event);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(seen, static_cast<Uint32>(SDL_KEYDOWN));
 
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
-    world->Frame();
+    _world->Frame();
     EXPECT_TRUE(render->QuitRequested()) << "the window's own handling runs too";
 }
 
@@ -117,21 +117,21 @@ TEST_F(RenderSceneTest, F12SavesAScreenshotIntoTheDataFolder) {
 #else
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
-    Game::AddScreenshotKey(*render, dir.Path());
+    Game::AddScreenshotKey(*render, _assets.Path());
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_F12;
     SDL_PushEvent(&key);
     key.key.keysym.sym = SDLK_F11;  // other keys take no picture
     SDL_PushEvent(&key);
-    world->Frame();
+    _world->Frame();
     std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(_assets.Path()))
         if (entry.path().extension() == ".png") shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].filename().string().rfind("screenshot-", 0), 0u);
     EXPECT_TRUE(IsRed(LoadImageFile(shots[0]).Pixel(80, 60)));
-    EXPECT_NE(Game::NextScreenshotPath(dir.Path()), shots[0])
+    EXPECT_NE(Game::NextScreenshotPath(_assets.Path()), shots[0])
         << "a second shot in the same second gets its own name";
 #endif
 }

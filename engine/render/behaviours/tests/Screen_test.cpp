@@ -36,21 +36,21 @@ TEST_F(RenderSceneTest, BeforeDrawSubscribersAddToTheFrameInStepWithIt) {
         q.rect = {0, 0, 10, 10};
         q.color = {1, 0, 0, 1};
         frame.screen.push_back(q);
-        drawnAt = world->Time().frameCount;
+        drawnAt = _world->Time().frameCount;
     });
     const Image img = Draw();
     EXPECT_TRUE(IsRed(img.Pixel(4, 4)));
-    EXPECT_EQ(drawnAt, world->Time().frameCount) << "raised in this frame's render phase";
+    EXPECT_EQ(drawnAt, _world->Time().frameCount) << "raised in this frame's render phase";
     EXPECT_EQ(render->Stats().screenQuads, 1);
 }
 
 TEST_F(RenderSceneTest, ScreenshotsSaveTheDrawnFrame) {
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
-    const auto requested = dir.Path() / "requested.png";
+    const auto requested = _assets.Path() / "requested.png";
     render->RequestScreenshot(requested);
     EXPECT_FALSE(std::filesystem::exists(requested));
-    world->Frame();
+    _world->Frame();
     ASSERT_TRUE(std::filesystem::exists(requested)) << "saved right after the frame was drawn";
     const Image shot = LoadImageFile(requested);
     ASSERT_EQ(shot.width, 160);
@@ -59,14 +59,14 @@ TEST_F(RenderSceneTest, ScreenshotsSaveTheDrawnFrame) {
     EXPECT_TRUE(Near(shot.Pixel(1, 1), kSky));
 
     // After the run: the last frame is still there to save (it is shown only when the next frame starts).
-    const auto after = dir.Path() / "after.png";
+    const auto after = _assets.Path() / "after.png";
     EXPECT_TRUE(render->SaveScreenshot(after));
     EXPECT_TRUE(IsRed(LoadImageFile(after).Pixel(80, 60)));
 
-    world->Frame();
+    _world->Frame();
     EXPECT_TRUE(std::filesystem::exists(requested));
     Log::Capture capture;
-    EXPECT_FALSE(render->SaveScreenshot(dir.Path() / "no-such-folder" / "x.png"));
+    EXPECT_FALSE(render->SaveScreenshot(_assets.Path() / "no-such-folder" / "x.png"));
     EXPECT_EQ(capture.Count(Log::Level::Error), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(RenderSceneTest, InstallingOnAnotherWindowKeepsDrawingTheSameScene) {
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
     ASSERT_TRUE(IsRed(Centre()));
     const size_t meshes = render->GetRenderer().MeshCount();
-    RenderWorld& again = RenderWorld::Install(*world, MakeOffscreenWindow(GraphicsApi::OpenGL33, 80, 60));
+    RenderWorld& again = RenderWorld::Install(*_world, MakeOffscreenWindow(GraphicsApi::OpenGL33, 80, 60));
     EXPECT_EQ(&again, render) << "one render world per world";
     if (again.IsHeadless()) GTEST_SKIP() << "no second GL context";
     const Image img = Draw();
@@ -86,21 +86,21 @@ TEST_F(RenderSceneTest, InstallingOnAnotherWindowKeepsDrawingTheSameScene) {
 }
 
 TEST_F(SceneTest, HeadlessRenderWorldBuildsTheSameFrameWithoutPixels) {
-    RenderWorld& headless = RenderWorld::Install(*world);
+    RenderWorld& headless = RenderWorld::Install(*_world);
     EXPECT_TRUE(headless.IsHeadless());
     EXPECT_TRUE(headless.GetRenderer().IsNull());
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
     AddCube("Behind", {0, 0, -10}, {0, 1, 0, 1});
     Log::Capture capture;
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(headless.Stats().cameras, 1);
     EXPECT_EQ(headless.Stats().meshesDrawn, 1);
     EXPECT_EQ(headless.Stats().meshesFrustumCulled, 1);
     EXPECT_EQ(headless.LastFrame().meshes.size(), 2u);
     EXPECT_EQ(SceneCamera::Main()->PixelWidth(), 1280);
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u);
-    EXPECT_FALSE(headless.SaveScreenshot(dir.Path() / "none.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none.png"));
+    EXPECT_FALSE(headless.SaveScreenshot(_assets.Path() / "none.png"));
+    EXPECT_FALSE(std::filesystem::exists(_assets.Path() / "none.png"));
     EXPECT_FALSE(headless.QuitRequested());
 }

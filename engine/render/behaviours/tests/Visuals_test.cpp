@@ -111,7 +111,7 @@ TEST_F(RenderSceneTest, LinePointsFollowTheirObjectUnlessInWorldSpace) {
 }
 
 TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
-    LoadScene("Effects", R"({"objects": [
+    AddScene("Effects", R"({"objects": [
         {"name": "Camera", "position": [0, 0, -3], "behaviours": [
             {"type": "Engine::Render::SceneCamera", "backgroundColor": "#000000FF"}]},
         {"name": "Pickup", "children": [
@@ -121,8 +121,8 @@ TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
                  "startSize": 0.6, "endColor": [1, 1, 1, 1], "startColor": "#FFFFFFFF", "shape": "Point",
                  "blend": "AlphaBlend"}]}]}
     ]})");
-    world->SetActiveScene(world->FindScene("Effects"));
-    GameObject* pickup = world->FindScene("Effects")->Find("Pickup");
+    _world->SetActiveScene(_world->FindScene("Effects"));
+    GameObject* pickup = _world->FindScene("Effects")->Find("Pickup");
     ASSERT_NE(pickup, nullptr);
     // What the game does to a pickup's glow: the first effect on the object or below turns opaque red.
     ParticleEffect* glow = pickup->GetBehaviourInChildren<ParticleEffect>();
@@ -140,7 +140,7 @@ TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
     // Paused game: particles keep their age.
     Time::SetTimeScale(0);
     const size_t frozen = glow->ParticleCount();
-    world->RunFrames(60);
+    _world->RunFrames(60);
     EXPECT_EQ(glow->ParticleCount(), frozen);
     Time::SetTimeScale(1);
 
@@ -150,12 +150,12 @@ TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
     stop->invoke(glow, nullptr);
     EXPECT_FALSE(glow->IsPlaying());
     EXPECT_TRUE(glow->IsAlive()) << "live particles finish their lives";
-    world->RunFrames(40);  // 0.66 s: past the lifetime
+    _world->RunFrames(40);  // 0.66 s: past the lifetime
     EXPECT_FALSE(glow->IsAlive());
     EXPECT_TRUE(Near(Centre(), {0, 0, 0, 1}));
 
     glow->Play();
-    world->Frame();
+    _world->Frame();
     pickup->SetActive(false);
     EXPECT_EQ(glow->ParticleCount(), 0u) << "disabling clears the effect";
     EXPECT_TRUE(Near(Centre(), {0, 0, 0, 1}));

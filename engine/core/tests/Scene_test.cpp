@@ -244,8 +244,10 @@ TEST_F(SceneTest, UnloadDestroysWithCallbacksAndRestartMakesTheNewCopyActive) {
 }
 
 TEST_F(SceneTest, ALoadThatFailsLeavesTheLoadedScenesAsTheyWere) {
-    _assets.Write("scenes/Main.scene.json", R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
-    _assets.Write("scenes/Broken.scene.json", R"({"objects": [{"name": "B", "behaviours": [{"type": "Nope"}]}]})");
+    _assets.Write("scenes/Main.scene.json",
+                  R"({"objects": [{"name": "M", "behaviours": [{"type": "Holder"}]}]})");
+    _assets.Write("scenes/Broken.scene.json",
+                  R"({"objects": [{"name": "B", "behaviours": [{"type": "Nope"}]}]})");
     _world->LoadSceneAsync("Main", LoadSceneMode::Additive);
     _world->Frame();
     Scene* main = _world->FindScene("Main");
@@ -259,7 +261,8 @@ TEST_F(SceneTest, ALoadThatFailsLeavesTheLoadedScenesAsTheyWere) {
         const char* logged;
     };
     const Case cases[] = {
-        {"swap for a broken file", [&] { return _world->SwapSceneAsync(main, "Broken"); }, "unknown behaviour"},
+        {"swap for a broken file", [&] { return _world->SwapSceneAsync(main, "Broken"); },
+         "unknown behaviour"},
         {"swap for a listed scene without a file", [&] { return _world->SwapSceneAsync(main, "Other"); },
          "not found"},
         {"swap for an unlisted scene", [&] { return _world->SwapSceneAsync(main, "Nowhere"); },

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Engine::Testing::ReadFile;
-using Testing::RootObeysPermissions;
 using Engine::Testing::TempFolder;
+using Testing::RootObeysPermissions;
 
 struct UnwritableCase {
     const char* name;

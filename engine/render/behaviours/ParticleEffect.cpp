@@ -1,6 +1,7 @@
 #include "engine/render/behaviours/ParticleEffect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/render/Frame.h"
 #include "engine/render/behaviours/MaterialAsset.h"
@@ -64,7 +65,10 @@ ParticleSettings ParticleEffect::Authored() const {
 }
 
 void ParticleEffect::OnCreate() {
-    _system = ParticleSystem(Authored());
+    ParticleSettings settings = Authored();
+    for (const std::string& problem : ClampSettings(settings))
+        Log::Error("ParticleEffect on \"{}\": {}", GetGameObject().Path(), problem);
+    _system = ParticleSystem(settings);
 }
 
 void ParticleEffect::OnEnable() {

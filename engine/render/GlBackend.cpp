@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,26 @@ public:
                 raw.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(size.height - 1 - y)),
                 row, image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
         return image;
+    }
+
+    // Fences are core in GL 3.2 and GLES 3.0; the sync object's address is the fence's id.
+    uint64_t InsertFence() override {
+        GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (!sync) return 0;
+        glFlush();  // the fence must reach the GPU, or a zero-timeout query never sees it pass
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sync));
+    }
+
+    bool WaitFence(uint64_t fence, std::chrono::nanoseconds timeout) override {
+        GLsync sync = reinterpret_cast<GLsync>(static_cast<uintptr_t>(fence));
+        const GLenum result = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT,
+                                               static_cast<GLuint64>(std::max<int64_t>(timeout.count(), 0)));
+        // A failed wait counts as passed: nothing more can be learnt from that fence.
+        return result != GL_TIMEOUT_EXPIRED;
+    }
+
+    void DeleteFence(uint64_t fence) override {
+        glDeleteSync(reinterpret_cast<GLsync>(static_cast<uintptr_t>(fence)));
     }
 
 private:

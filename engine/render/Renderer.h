@@ -20,6 +20,7 @@
 #include <unordered_set>
 
 #include "engine/render/Frame.h"
+#include "engine/render/FrameFences.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
@@ -77,9 +78,15 @@ public:
 
     /// Draws every camera in depth order, then the 2D quads. Null renderer: plans and counts only.
     void Render(const Frame& frame);
+    /// After the frame is presented: fences it, first waiting while FrameFences::kDefaultMaxInFlight frames
+    /// are still being drawn.
+    void EndFrame();
+    /// Frames handed to the GPU and not known to be finished (0 for the null renderer).
+    int FramesInFlight() const { return _fences ? _fences->InFlight() : 0; }
     const RenderStats& Stats() const { return _stats; }
     /// The last planned frame (culling and batching results), for tests and tools.
     const FramePlanner& Plan() const { return _planner; }
+    PlanOptions& Planning() { return _planner.options; }
 
     /// Pixels of the frame last rendered (call before Window::Present), top row first. Empty when headless.
     Image ReadPixels();
@@ -112,6 +119,7 @@ private:
     friend class ResourceResolver;
 
     std::unique_ptr<RenderBackend> _backend;
+    std::unique_ptr<FrameFences> _fences;  // destroyed before the backend
     ScreenSize _nullScreen;
     HandlePool<MeshHandle, MeshRecord> _meshes;
     HandlePool<TextureHandle, TextureRecord> _textures;

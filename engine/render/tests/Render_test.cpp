@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/ext/matrix_transform.hpp>
 
 #include "GlTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/Primitives.h"
 
 using namespace Engine;
@@ -244,6 +246,35 @@ TEST_F(RenderTest, CutoutDiscardsTransparentTexelsAndBlendMixes) {
     frame.meshes[1].material.blend = BlendMode::Additive;
     img = Draw();
     EXPECT_TRUE(Near(img.Pixel(80, 60), {1, 0.5f, 0, 1}, 0.03f)) << "additive keeps all of what is behind";
+}
+
+TEST_F(RenderTest, ASpriteDrawnByItsOutlineLooksTheSameAsItsWholeQuad) {
+    // A soft-edged disc, filtered and mipmapped as the monsters are, seen at a few sizes.
+    Image disc = Image::Filled(64, 64, {1, 1, 1, 0});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+            disc.SetPixel(x, y, {1, 0.5f, 0, std::clamp((30.0f - d) / 3.0f, 0.0f, 1.0f)});
+        }
+    const TextureHandle t = renderer().CreateTexture(disc);
+    AddCamera({0, 0, -3});
+    for (float size : {2.0f, 0.7f, 0.2f}) {
+        frame.sprites.clear();
+        Sprite s;
+        s.texture = t;
+        s.size = {size, size};
+        s.rotation = 20;
+        frame.sprites.push_back(s);
+        const Image whole = Draw();
+        frame.sprites[0].outline = OutlineOf(disc);
+        ASSERT_TRUE(frame.sprites[0].outline.valid);
+        const Image outlined = Draw();
+        int differ = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                differ += Near(whole.Pixel(x, y), outlined.Pixel(x, y), 1e-3f) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << "size " << size;
+    }
 }
 
 TEST_F(RenderTest, CullingMaskAndFrustumDropWhatTheyShould) {

@@ -163,8 +163,10 @@ void BM_Interface500Widgets(benchmark::State& state) {
 }
 BENCHMARK(BM_Interface500Widgets)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-void Battle(benchmark::State& state, bool windowed) {
+void Battle(benchmark::State& state, bool windowed, bool unbounded = false) {
     Screen screen(false, windowed);
+    if (auto* display = screen.World().GetSystem<Engine::Render::RenderWorld>(); display && unbounded)
+        display->GetRenderer().SetMaxFramesInFlight(0);
     screen.LoadBattle(static_cast<int>(state.range(0)));
     RunFrames(state, screen.World());
     // SCREEN_BENCH_SHOT=file.png keeps the last frame, to see what was measured.
@@ -178,12 +180,18 @@ void BM_HeadlessBattle(benchmark::State& state) {
 void BM_WindowedBattle(benchmark::State& state) {
     Battle(state, true);
 }
+// The old way, with nothing bounding the frames queued for the GPU; last, as its memory is not given back.
+void BM_WindowedBattleUnbounded(benchmark::State& state) {
+    Battle(state, true, true);
+}
 BENCHMARK(BM_HeadlessBattle)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WindowedBattle)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same battle window drawn two ways in alternating blocks of frames, so both see the same machine load:
-// sprites grouped by texture as whole quads (the old way) against depth slices and outlines.
-void BM_WindowedBattleSpriteFill(benchmark::State& state) {
+// the old way (per-pixel lighting and fog in one uniform-switched program, sprites grouped by texture as
+// whole quads) against per-vertex programs with only the features a draw needs and sprites in depth slices
+// by their outlines.
+void BM_WindowedBattleFill(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Screen screen(false, true);
     screen.LoadBattle(static_cast<int>(state.range(0)));
@@ -197,6 +205,7 @@ void BM_WindowedBattleSpriteFill(benchmark::State& state) {
     Engine::Render::PlanOptions old;
     old.spriteDepthSlice = INFINITY;
     old.spriteOutlines = false;
+    old.referenceShading = true;
     constexpr int kBlock = 10, kSettle = 3;  // frames per block; the first ones still wait on the other way
     double seconds[2] = {0, 0};
     long frames[2] = {0, 0};
@@ -220,7 +229,8 @@ void BM_WindowedBattleSpriteFill(benchmark::State& state) {
     state.counters["tuned_ms"] = tunedMs;
     state.counters["tuned_vs_old"] = tunedMs / oldMs;
 }
-BENCHMARK(BM_WindowedBattleSpriteFill)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_WindowedBattleFill)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_WindowedBattleUnbounded)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Collects each case's mean frame time and peak memory for the ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -269,9 +279,12 @@ int main(int argc, char** argv) {
                    "BM_EmptyFrame");
     reporter.Ratio("500 widgets vs empty frame", "BM_Interface500Widgets", "BM_EmptyFrame");
     reporter.Ratio("200-monster battle, windowed vs headless", "BM_WindowedBattle", "BM_HeadlessBattle");
+    reporter.Ratio("200-monster battle, unbounded frames in flight vs at most two",
+                   "BM_WindowedBattleUnbounded", "BM_WindowedBattle");
     if (auto it = reporter.fill.find("tuned_vs_old"); it != reporter.fill.end())
         std::printf(
-            "200-monster battle window, sprites in depth slices with outlines vs grouped whole quads: "
+            "200-monster battle window, per-vertex feature programs, sprite slices and outlines vs the old "
+            "way: "
             "frame time %.2fx (%.2f vs %.2f ms)\n",
             it->second, reporter.fill["tuned_ms"], reporter.fill["old_ms"]);
     benchmark::Shutdown();

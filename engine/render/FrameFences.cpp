@@ -22,7 +22,7 @@ void FrameFences::EndFrame() {
         _fences.pop_front();
     }
     // This frame's fence must fit within the limit.
-    while (static_cast<int>(_fences.size()) >= _max) {
+    while (_max > 0 && static_cast<int>(_fences.size()) >= _max) {
         ++_waits;
         if (!_backend.WaitFence(_fences.front(), kGiveUp))
             Log::Warning("Render: the GPU did not finish a frame within {} ms", kGiveUp.count());

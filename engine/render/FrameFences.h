@@ -2,6 +2,7 @@
 // Bounds the frames the GPU has been handed but not finished. Where presenting does not block (offscreen
 // surfaces, some phone drivers) nothing else stops the CPU from queueing frames faster than the GPU draws
 // them, and every queued frame holds its command and vertex memory.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,8 @@ public:
     /// while the limit is reached, then fences this frame.
     void EndFrame();
 
+    /// 0: no limit (only to measure what the limit saves).
+    void SetMaxInFlight(int frames) { _max = std::max(frames, 0); }
     int InFlight() const { return static_cast<int>(_fences.size()); }
     int MaxInFlight() const { return _max; }
     /// Frames that had to wait for the GPU since the start.

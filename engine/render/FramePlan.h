@@ -60,6 +60,9 @@ struct PlanOptions {
     // for a few draw calls per slice. Infinite: one group per texture, in no depth order.
     float spriteDepthSlice = 2.0f;
     bool spriteOutlines = true;  // draw a sprite's outline (Sprite::outline) rather than its whole quad
+    // Built-in meshes drawn with the per-pixel reference program (Shaders::kReferenceMeshFragment) instead
+    // of the per-vertex programs, for tests and benchmarks that compare the two.
+    bool referenceShading = false;
 };
 
 class FramePlanner {

@@ -420,6 +420,34 @@ TEST_F(RenderTest, LinearFogFadesDistantObjects) {
     EXPECT_NEAR(c.g, 1.5f / 3.5f, 0.03f);
 }
 
+// Lighting and fog are worked out per vertex; on flat faces under a directional light, with fog along the
+// view axis, the picture is the per-pixel reference's.
+TEST_F(RenderTest, PerVertexLightingAndFogMatchThePerPixelReference) {
+    AddCamera({0, 1.5f, -4}, {20, 0, 0});
+    frame.light.direction = Math::Normalized(Vector3(0.4f, -1, 0.6f));
+    frame.light.intensity = 1.1f;
+    MeshInstance floor;
+    floor.mesh = renderer().CreateMesh(Primitives::Plane(1), "floor");
+    floor.material.color = {0.8f, 0.7f, 0.6f, 1};
+    floor.material.lit = true;
+    floor.transform = glm::scale(Matrix4(1), Vector3(3));
+    frame.meshes.push_back(floor);
+    AddCube({0.8f, 0.5f, 2}, {1, 0, 0, 1}).material.lit = true;
+    AddCube({-1.5f, 0.5f, 6}, {0, 1, 0, 1}).material.lit = false;
+    for (bool fog : {false, true}) {
+        frame.fog = {fog, {0.6f, 0.7f, 0.9f, 1}, 3.0f, 12.0f};
+        renderer().Planning().referenceShading = true;
+        const Image reference = Draw();
+        renderer().Planning().referenceShading = false;
+        const Image fast = Draw();
+        int differ = 0;
+        for (int y = 0; y < fast.height; ++y)
+            for (int x = 0; x < fast.width; ++x)
+                differ += Near(fast.Pixel(x, y), reference.Pixel(x, y), 0.02f) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << (fog ? "with fog" : "without fog");
+    }
+}
+
 TEST_F(RenderTest, ScreenshotIsAValidPngOfTheDrawableSize) {
     AddCamera({0, 0, -3});
     AddCube({0, 0, 0}, {1, 0, 0, 1});

@@ -23,14 +23,13 @@ Engine::Render::RenderWorld* OpenDisplay(Engine::World& world, const DisplayOpti
     settings.resizable = true;
     settings.highDpi = true;
     settings.vsync = true;
+    // Where the swap does not wait for the display the window paces frames at 60 per second itself.
+    settings.targetFrameRate = 60;
     auto window = Window::Create(settings);
     if (!window) {
         Engine::Log::Error("The game window could not be opened; run with --headless to play without one");
         return nullptr;
     }
-    // Without vsync the window paces frames at 60 per second; with it, the cap only guards against a driver
-    // that claims to sync and does not.
-    window->SetTargetFrameRate(window->VsyncActive() ? 240 : 60);
     return &RenderWorld::Install(world, std::move(window));
 }
 

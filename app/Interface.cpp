@@ -62,9 +62,15 @@ public:
                     const auto size = _display.Screen();
                     _ui.SetScreenSize(size.width, size.height);
                 }
+                // A minimised game is silent even where minimising keeps the focus (some desktops).
                 if (auto* audio = Engine::Audio::AudioWorld::Find()) {
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audio->PauseAll();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audio->ResumeAll();
+                    const auto event = e.window.event;
+                    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED ||
+                        event == SDL_WINDOWEVENT_HIDDEN)
+                        audio->PauseAll();
+                    const bool shown = event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN;
+                    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || (shown && _display.GetWindow().HasFocus()))
+                        audio->ResumeAll();
                 }
                 break;
             default:

@@ -36,6 +36,50 @@ ViewBasis ViewBasis::Of(const Camera& camera) {
     return {camera.position, q * Vector3(1, 0, 0), q * Vector3(0, 1, 0), q * Vector3(0, 0, 1)};
 }
 
+SpriteOutline OutlineOf(const Image& image) {
+    SpriteOutline outline;
+    if (image.Empty() || !image.Valid()) return outline;
+    const int w = image.width, h = image.height;
+    const size_t stride = image.format == PixelFormat::Alpha8 ? 1 : 4;
+    const size_t alpha = stride - 1;
+    // Bounds of the pixel squares with alpha along x, y, x + y and x - y.
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    int minS = w + h, maxS = -1, minD = w, maxD = -h;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * stride;
+        for (int x = 0; x < w; ++x) {
+            if (row[static_cast<size_t>(x) * stride + alpha] == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x + 1);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y + 1);
+            minS = std::min(minS, x + y);
+            maxS = std::max(maxS, x + y + 2);
+            minD = std::min(minD, x - y - 1);
+            maxD = std::max(maxD, x + 1 - y);
+        }
+    }
+    if (maxX < 0) return outline;
+    // One texel of margin (a diagonal moves by sqrt 2 for that), clamped to the image.
+    const float x0 = std::max(0.0f, static_cast<float>(minX) - 1.0f);
+    const float x1 = std::min(static_cast<float>(w), static_cast<float>(maxX) + 1.0f);
+    const float y0 = std::max(0.0f, static_cast<float>(minY) - 1.0f);
+    const float y1 = std::min(static_cast<float>(h), static_cast<float>(maxY) + 1.0f);
+    constexpr float kDiagonal = 1.5f;
+    const float s0 = static_cast<float>(minS) - kDiagonal, s1 = static_cast<float>(maxS) + kDiagonal;
+    const float d0 = static_cast<float>(minD) - kDiagonal, d1 = static_cast<float>(maxD) + kDiagonal;
+    // Clockwise from the top edge's left end; a diagonal that cuts nothing leaves the bounding box's corner.
+    const Vector2 corners[8] = {{s0 - y0, y0}, {d1 + y0, y0}, {x1, x1 - d1}, {x1, s1 - x1},
+                                {s1 - y1, y1}, {d0 + y1, y1}, {x0, x0 - d0}, {x0, s0 - x0}};
+    for (int i = 0; i < 8; ++i) {
+        const float x = std::clamp(corners[i].x, x0, x1);
+        const float y = std::clamp(corners[i].y, y0, y1);
+        outline.points[static_cast<size_t>(i)] = {x / static_cast<float>(w), y / static_cast<float>(h)};
+    }
+    outline.valid = true;
+    return outline;
+}
+
 void AppendSprite(GeometryStream& out, const Sprite& sprite, const ViewBasis& view) {
     Vector3 right = view.right, up = view.up, forward = view.forward;
     if (sprite.upright) {
@@ -52,9 +96,20 @@ void AppendSprite(GeometryStream& out, const Sprite& sprite, const ViewBasis& vi
     const float x0 = -sprite.pivot.x * sprite.size.x, x1 = (1.0f - sprite.pivot.x) * sprite.size.x;
     const float y0 = -sprite.pivot.y * sprite.size.y, y1 = (1.0f - sprite.pivot.y) * sprite.size.y;
     const Vector3& p = sprite.position;
+    const Vector4& q = sprite.uvRect;
+    if (sprite.outline.valid && q == Vector4(0, 0, 1, 1)) {
+        // A fan over the convex outline; image v runs down from the quad's top edge.
+        const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+        for (const Vector2& c : sprite.outline.points) {
+            const Vector3 at = p + r * (x0 + c.x * (x1 - x0)) + u * (y1 - c.y * (y1 - y0));
+            out.vertices.push_back({at, -forward, c, sprite.color});
+        }
+        for (uint32_t i = 1; i + 1 < 8; ++i)
+            out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
+        return;
+    }
     const Vector3 corners[4] = {p + r * x0 + u * y1, p + r * x1 + u * y1, p + r * x1 + u * y0,
                                 p + r * x0 + u * y0};
-    const Vector4& q = sprite.uvRect;
     const Vector2 uvs[4] = {{q.x, q.y}, {q.x + q.z, q.y}, {q.x + q.z, q.y + q.w}, {q.x, q.y + q.w}};
     AppendQuad(out, corners, uvs, sprite.color, -forward);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Frame.h"
+#include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
 
 namespace Engine::Render {
@@ -26,7 +27,11 @@ struct GeometryStream {
     }
 };
 
-/// Appends the sprite's quad (two triangles facing the camera).
+/// The octagon with sides along the image's edges and diagonals that holds every pixel with any alpha, a
+/// texel wider all round so filtering never reaches past it. Invalid for an empty or fully clear image.
+SpriteOutline OutlineOf(const Image& image);
+
+/// Appends the sprite's quad (two triangles facing the camera), or its outline when it has a valid one.
 void AppendSprite(GeometryStream& out, const Sprite& sprite, const ViewBasis& view);
 /// Appends a ribbon through the line's points; nothing for fewer than two distinct points.
 void AppendLine(GeometryStream& out, const Line& line, const ViewBasis& view);

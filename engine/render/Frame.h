@@ -1,6 +1,7 @@
 #pragma once
 // What the caller hands the renderer each frame. Fill it, call Renderer::Render, then Clear() and refill
 // (Clear keeps the allocations). Nothing in it is kept after Render returns.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,6 +24,14 @@ struct MeshInstance {
     uint32_t layers = LayerBit(0);
 };
 
+/// A convex octagon around the visible part of a sprite's image, in image coordinates (0..1, u right, v down
+/// from the top-left, as Sprite::uvRect). Drawing it instead of the whole quad skips the transparent
+/// corners, which a software rasteriser would otherwise shade and throw away. See OutlineOf (Billboards.h).
+struct SpriteOutline {
+    std::array<Vector2, 8> points{};
+    bool valid = false;  // false: draw the whole quad
+};
+
 /// A flat image that turns to face the camera (monsters, pickups).
 struct Sprite {
     TextureHandle texture{};  // none: a plain coloured rectangle
@@ -36,6 +45,7 @@ struct Sprite {
     BlendMode blend = BlendMode::Cutout;
     float alphaCutoff = 0.5f;
     uint32_t layers = LayerBit(0);
+    SpriteOutline outline{};  // of the whole image; used only with the full uvRect
 };
 
 /// A polyline drawn as a camera-facing ribbon; u runs 0..1 along the whole line, v across it.

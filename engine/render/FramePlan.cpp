@@ -209,20 +209,28 @@ void FramePlanner::PlanPass(CameraPass& pass, const Frame& frame, const PlanReso
     }
 
     EmitOpaqueMeshes(pass, frame);
-    // Opaque camera-facing geometry: grouped by texture and mode so each group is one call.
+    // Opaque camera-facing geometry: nearest slice first, so the depth test rejects the hidden parts of a
+    // crowd before they are shaded; inside a slice grouped by texture and mode so each group is one call.
+    const float slice = options.spriteDepthSlice;
+    const auto Slice = [slice](float distance) {
+        if (!(slice > 0) || std::isinf(slice)) return 0.0f;
+        return std::floor(distance / slice);
+    };
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&](const Item& a, const Item& b) {
         const auto key = [&](const Item& it) {
             if (it.kind == kSprite) {
                 const Sprite& s = frame.sprites[it.index];
-                return std::make_tuple(s.texture.Key(), static_cast<int>(s.blend), s.alphaCutoff, it.kind,
-                                       it.index);
+                return std::make_tuple(Slice(it.distance), s.texture.Key(), static_cast<int>(s.blend),
+                                       s.alphaCutoff, it.kind, it.distance, it.index);
             }
             if (it.kind == kLine) {
                 const Line& l = frame.lines[it.index];
-                return std::make_tuple(l.texture.Key(), static_cast<int>(l.blend), 0.5f, it.kind, it.index);
+                return std::make_tuple(Slice(it.distance), l.texture.Key(), static_cast<int>(l.blend), 0.5f,
+                                       it.kind, it.distance, it.index);
             }
             const ParticleDraw& d = frame.particles[it.index];
-            return std::make_tuple(d.texture.Key(), static_cast<int>(d.blend), 0.5f, it.kind, it.index);
+            return std::make_tuple(Slice(it.distance), d.texture.Key(), static_cast<int>(d.blend), 0.5f,
+                                   it.kind, it.distance, it.index);
         };
         return key(a) < key(b);
     });
@@ -267,7 +275,13 @@ void FramePlanner::EmitItems(CameraPass& pass, const Frame& frame, const PlanRes
             }
             case kSprite: {
                 const Sprite& s = frame.sprites[item.index];
-                AppendSprite(pass.geometry, s, pass.basis);
+                if (options.spriteOutlines || !s.outline.valid) {
+                    AppendSprite(pass.geometry, s, pass.basis);
+                } else {
+                    Sprite whole = s;
+                    whole.outline.valid = false;
+                    AppendSprite(pass.geometry, whole, pass.basis);
+                }
                 call.texture = s.texture;
                 call.blend = s.blend;
                 call.alphaCutoff = s.blend == BlendMode::Cutout ? s.alphaCutoff : -1.0f;

@@ -52,8 +52,23 @@ struct PlanResources {
     TextureHandle particleTexture{};                      // used by particle draws without a texture
 };
 
+/// How camera-facing cutout geometry is ordered and shaped; the defaults keep a software rasteriser's fill
+/// low for crowds of sprites.
+struct PlanOptions {
+    // Cutout sprites, lines and particles are drawn in depth slices this deep (metres, nearest first),
+    // grouped by texture within a slice: the depth test then rejects most of what a crowd's front row hides,
+    // for a few draw calls per slice. Infinite: one group per texture, in no depth order.
+    float spriteDepthSlice = 2.0f;
+    bool spriteOutlines = true;  // draw a sprite's outline (Sprite::outline) rather than its whole quad
+    // Built-in meshes drawn with the per-pixel reference program (Shaders::kReferenceMeshFragment) instead
+    // of the per-vertex programs, for tests and benchmarks that compare the two.
+    bool referenceShading = false;
+};
+
 class FramePlanner {
 public:
+    PlanOptions options;
+
     /// Plans `frame` for a screen of this size; fills `stats` (draw calls are the planned ones).
     void Build(const Frame& frame, ScreenSize screen, const PlanResources& resources, RenderStats& stats);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ const void* Offset(size_t bytes) {
 
 struct Program {
     GLuint id = 0;
-    GLint viewProjection = -1, cameraPosition = -1, lightDirection = -1, lightColor = -1, ambient = -1;
+    GLint viewProjection = -1, cameraPosition = -1, cameraForward = -1, lightDirection = -1, lightColor = -1,
+          ambient = -1;
     GLint fogColor = -1, fog = -1, lit = -1, alphaCutoff = -1, texture = -1, screenSize = -1;
 };
 
@@ -107,11 +109,16 @@ public:
     }
 
     bool Init() {
-        const uint64_t mesh = CreateProgram("built-in mesh", Shaders::kMeshVertex, Shaders::kMeshFragment);
+        for (unsigned features = 0; features < Shaders::kMeshFeatureCombinations; ++features) {
+            _meshPrograms[features] = CreateProgram("built-in mesh", Shaders::MeshVertex(features),
+                                                    Shaders::MeshFragment(features));
+            if (!_meshPrograms[features]) return false;
+        }
+        _referenceProgram =
+            CreateProgram("reference mesh", Shaders::kReferenceMeshVertex, Shaders::kReferenceMeshFragment);
         const uint64_t screen =
             CreateProgram("built-in screen", Shaders::kScreenVertex, Shaders::kScreenFragment);
-        if (!mesh || !screen) return false;
-        _meshProgram = mesh;
+        if (!screen || !_referenceProgram) return false;
         _screenProgram = screen;
 
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -276,6 +283,7 @@ public:
         p.id = id;
         p.viewProjection = glGetUniformLocation(id, "u_viewProjection");
         p.cameraPosition = glGetUniformLocation(id, "u_cameraPosition");
+        p.cameraForward = glGetUniformLocation(id, "u_cameraForward");
         p.lightDirection = glGetUniformLocation(id, "u_lightDirection");
         p.lightColor = glGetUniformLocation(id, "u_lightColor");
         p.ambient = glGetUniformLocation(id, "u_ambient");
@@ -312,6 +320,8 @@ public:
             glClearColor(c.r, c.g, c.b, c.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        _fog = frame.fog.enabled;
+        _reference = plan.options.referenceShading;
         for (const CameraPass& pass : plan.Passes())
             DrawPass(frame, pass, ids, stats);
         DrawScreen(plan.Screen(), screen, ids, stats);
@@ -343,6 +353,26 @@ public:
         return image;
     }
 
+    // Fences are core in GL 3.2 and GLES 3.0; the sync object's address is the fence's id.
+    uint64_t InsertFence() override {
+        GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (!sync) return 0;
+        glFlush();  // the fence must reach the GPU, or a zero-timeout query never sees it pass
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sync));
+    }
+
+    bool WaitFence(uint64_t fence, std::chrono::nanoseconds timeout) override {
+        GLsync sync = reinterpret_cast<GLsync>(static_cast<uintptr_t>(fence));
+        const GLenum result = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT,
+                                               static_cast<GLuint64>(std::max<int64_t>(timeout.count(), 0)));
+        // A failed wait counts as passed: nothing more can be learnt from that fence.
+        return result != GL_TIMEOUT_EXPIRED;
+    }
+
+    void DeleteFence(uint64_t fence) override {
+        glDeleteSync(reinterpret_cast<GLsync>(static_cast<uintptr_t>(fence)));
+    }
+
 private:
     using Id = Handle<struct GlMeshTag>;
     using ProgramId = Handle<struct GlProgramTag>;
@@ -369,7 +399,12 @@ private:
     }
 
     const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) const {
-        if (call.shader.IsNull()) return _programs.Find(ProgramId::FromKey(_meshProgram));
+        if (call.shader.IsNull()) {
+            if (_reference) return _programs.Find(ProgramId::FromKey(_referenceProgram));
+            const unsigned features = (call.lit ? Shaders::kLit : 0u) | (_fog ? Shaders::kFog : 0u) |
+                                      (call.alphaCutoff >= 0 ? Shaders::kCutout : 0u);
+            return _programs.Find(ProgramId::FromKey(_meshPrograms[features]));
+        }
         const uint64_t id = ids.Shader(call.shader);
         return id ? _programs.Find(ProgramId::FromKey(id)) : nullptr;
     }
@@ -381,6 +416,7 @@ private:
         _preparedPrograms.push_back(p.id);
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
         glUniform3f(p.cameraPosition, pass.camera.position.x, pass.camera.position.y, pass.camera.position.z);
+        glUniform3f(p.cameraForward, pass.basis.forward.x, pass.basis.forward.y, pass.basis.forward.z);
         const Vector3 dir = Math::Normalized(frame.light.direction);
         glUniform3f(p.lightDirection, dir.x, dir.y, dir.z);
         const Color& lc = frame.light.color;
@@ -537,7 +573,11 @@ private:
     HandlePool<Id, GlMesh> _meshes;
     HandlePool<Id, GlTexture> _textures;
     HandlePool<ProgramId, Program> _programs;
-    uint64_t _meshProgram = 0, _screenProgram = 0;
+    uint64_t _meshPrograms[Shaders::kMeshFeatureCombinations] = {};  // by Shaders::MeshFeature bits
+    uint64_t _screenProgram = 0;
+    bool _fog = false;  // of the frame being drawn
+    bool _reference = false;
+    uint64_t _referenceProgram = 0;
     GLuint _white = 0, _instanceVbo = 0;
     GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
     GLuint _screenVao = 0, _screenVbo = 0, _screenIbo = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
 
 namespace Engine::Render {
 
@@ -17,10 +20,44 @@ Color Multiply(const Color& a, const Color& b) {
 
 constexpr float kTwoPi = 6.28318530718f;
 
+void ClampCount(std::vector<std::string>& messages, const char* name, int& value) {
+    if (value < 0) {
+        messages.push_back(fmt::format("{} {} is negative; 0 is used", name, value));
+        value = 0;
+    } else if (value > kMaxParticlesPerEmitter) {
+        messages.push_back(fmt::format("{} {} is above the limit {}", name, value, kMaxParticlesPerEmitter));
+        value = kMaxParticlesPerEmitter;
+    }
+}
+
+// Not a number reads as the low end.
+float Within(float value, float low, float high) {
+    return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
+void ClampNumber(std::vector<std::string>& messages, const char* name, float& value, float low, float high) {
+    if (std::isfinite(value) && value >= low && value <= high) return;
+    const float clamped = Within(value, low, high);
+    messages.push_back(fmt::format("{} {} is outside {}..{}; {} is used", name, value, low, high, clamped));
+    value = clamped;
+}
+
 }  // namespace
 
+std::vector<std::string> ClampSettings(ParticleSettings& s) {
+    std::vector<std::string> messages;
+    ClampCount(messages, "maxParticles", s.maxParticles);
+    ClampCount(messages, "burstCount", s.burstCount);
+    ClampNumber(messages, "emissionRate", s.emissionRate, 0.0f, kMaxEmissionRate);
+    ClampNumber(messages, "duration", s.duration, kMinDuration, std::numeric_limits<float>::max());
+    ClampNumber(messages, "startLifetime", s.startLifetime, kMinDuration, std::numeric_limits<float>::max());
+    return messages;
+}
+
 ParticleSystem::ParticleSystem(const ParticleSettings& settings)
-    : _settings(settings), _random(settings.seed) {}
+    : _settings(settings), _random(settings.seed) {
+    ClampSettings(_settings);
+}
 
 void ParticleSystem::Play() {
     _playing = true;
@@ -39,18 +76,16 @@ float ParticleSystem::Random01() {
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random);
 }
 
-int ParticleSystem::Room() const {
-    return std::max(_settings.maxParticles - static_cast<int>(_particles.size()), 0);
-}
-
 void ParticleSystem::Emit(int count) {
-    // What does not fit is dropped at once: an authored burst near the integer maximum must not loop.
-    for (int i = std::min(count, Room()); i > 0; --i)
+    // Settings() may have been changed since construction, so the bound is applied again here.
+    const int capacity = std::clamp(_settings.maxParticles, 0, kMaxParticlesPerEmitter);
+    const int room = std::max(capacity - static_cast<int>(_particles.size()), 0);
+    count = std::clamp(count, 0, room);
+    for (int i = 0; i < count; ++i)
         EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (Room() == 0) return;
     Vector3 offset{0.0f};
     Vector3 direction{0, 0, 1};
     switch (_settings.shape) {
@@ -83,7 +118,7 @@ void ParticleSystem::EmitOne() {
     p.color = p.startColor;
     p.startSize = _settings.startSize;
     p.size = p.startSize;
-    p.lifetime = std::max(_settings.startLifetime, 1e-3f);
+    p.lifetime = Within(_settings.startLifetime, kMinDuration, std::numeric_limits<float>::max());
     p.rotation = _settings.startRotation + (Random01() * 2.0f - 1.0f) * _settings.randomRotation;
     _particles.push_back(p);
 }
@@ -111,13 +146,19 @@ void ParticleSystem::Update(float dt, const Vector3& position, const Quaternion&
         Emit(_settings.burstCount);
         _burstPending = false;
     }
-    float remaining = dt;
-    const float duration = std::max(_settings.duration, 1e-3f);
+    // The same bounds as ClampSettings: Settings() may have been changed since construction.
+    const float duration = Within(_settings.duration, kMinDuration, std::numeric_limits<float>::max());
+    const float rate = Within(_settings.emissionRate, 0.0f, kMaxEmissionRate);
+    float remaining = std::isfinite(dt) ? dt : 0.0f;
+    if (_settings.looping && remaining > kMaxCyclesPerUpdate * duration) {
+        // A long stall (or a tiny cycle) would loop here for ever; what the skipped cycles emitted would be
+        // capped by maxParticles anyway, so only the last few cycles run.
+        remaining = (kMaxCyclesPerUpdate - 1) * duration + std::fmod(remaining, duration);
+    }
     while (_playing && remaining > 0) {
-        const float step = std::min(remaining, duration - _time);
-        const float rate = _settings.emissionRate > 0 ? _settings.emissionRate : 0.0f;  // NaN too
-        // Owed particles beyond the free room are dropped, which also keeps the count inside an int.
-        _emitCarry = std::min(_emitCarry + step * rate, static_cast<float>(Room()) + 0.5f);
+        const float step = std::clamp(duration - _time, 0.0f, remaining);
+        // The carry stays within the emitter's capacity, so the conversion to int is always defined.
+        _emitCarry = std::clamp(_emitCarry + step * rate, 0.0f, static_cast<float>(kMaxParticlesPerEmitter));
         const int count = static_cast<int>(_emitCarry);
         _emitCarry -= static_cast<float>(count);
         Emit(count);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,14 @@ enum class EmitShape : uint8_t {
     Point,   // along the emitter's +z
 };
 
+// Bounds on what one emitter may ask for; authored values past them are clamped (see ClampSettings). They
+// keep a broken effect file from allocating without limit or looping for ever in one frame.
+inline constexpr int kMaxParticlesPerEmitter = 10000;
+inline constexpr float kMaxEmissionRate = 100000.0f;  // particles per second
+inline constexpr float kMinDuration = 1e-3f;          // seconds per cycle
+// Whole emission cycles one update may run; a longer step skips the cycles in between.
+inline constexpr int kMaxCyclesPerUpdate = 4;
+
 struct ParticleSettings {
     float duration = 5.0f;  // one cycle of emission, seconds
     bool looping = true;
@@ -50,6 +59,10 @@ struct ParticleSettings {
     uint32_t seed = 1;  // same seed, same particles
 };
 
+/// Brings every count and rate into its range (non-finite numbers included) and returns one message per
+/// field it changed, e.g. "burstCount 2147483647 is above the limit 10000".
+std::vector<std::string> ClampSettings(ParticleSettings& settings);
+
 class ParticleSystem {
 public:
     explicit ParticleSystem(const ParticleSettings& settings = {});
@@ -66,10 +79,8 @@ public:
     /// Playing or still has particles to show.
     bool IsAlive() const { return _playing || !_particles.empty(); }
 
-    /// Emits `count` particles now from the last pose, whether playing or not.
+    /// Emits `count` particles now from the last pose, whether playing or not, as far as room allows.
     void Emit(int count);
-    /// How many more particles fit under maxParticles.
-    int Room() const;
     /// Advances by `dt` seconds with the emitter at this world pose.
     void Update(float dt, const Vector3& position, const Quaternion& rotation = glm::identity<Quaternion>());
 

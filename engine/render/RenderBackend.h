@@ -1,6 +1,7 @@
 #pragma once
 // The GPU side of a Renderer. Objects are named by backend ids (0: failed), the keys of the backend's own
 // handles (Handle::Key); the Renderer keeps the handles the game sees.
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -41,6 +42,12 @@ public:
     virtual void Draw(const Frame& frame, const FramePlanner& plan, const ResourceIds& ids,
                       RenderStats& stats) = 0;
     virtual Image ReadPixels() = 0;
+
+    /// Marks the end of the commands issued so far; 0 when the backend has no fences.
+    virtual uint64_t InsertFence() { return 0; }
+    /// Waits up to `timeout` (zero: only asks) for the GPU to pass the fence; true once it has.
+    virtual bool WaitFence(uint64_t /*fence*/, std::chrono::nanoseconds /*timeout*/) { return true; }
+    virtual void DeleteFence(uint64_t /*fence*/) {}
 };
 
 }  // namespace Engine::Render

@@ -59,10 +59,12 @@ std::unique_ptr<Renderer> Renderer::CreateNull(ScreenSize screen) {
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend, ScreenSize nullScreen)
     : _backend(std::move(backend)), _nullScreen(nullScreen) {
+    if (_backend) _fences = std::make_unique<FrameFences>(*_backend);
     _particleTexture = CreateTexture(SoftDot(32), {}, "particle dot");
 }
 
 Renderer::~Renderer() {
+    _fences.reset();
     if (!_backend) return;
     _meshes.ForEach([&](MeshRecord& m) { _backend->DestroyMesh(m.gpu); });
     _textures.ForEach([&](TextureRecord& t) { _backend->DestroyTexture(t.gpu); });
@@ -203,6 +205,10 @@ void Renderer::Render(const Frame& frame) {
         }
     }
     if (_backend) _backend->Draw(frame, _planner, ResourceResolver(*this), _stats);
+}
+
+void Renderer::EndFrame() {
+    if (_fences) _fences->EndFrame();
 }
 
 Image Renderer::ReadPixels() {

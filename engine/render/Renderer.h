@@ -13,7 +13,8 @@
 //   vertex inputs   a_position (0) vec3, a_normal (1) vec3, a_uv (2) vec2, a_color (3) vec4,
 //                   i_model0..3 (4-7) vec4 columns of the model matrix, i_color (8) vec4,
 //                   i_uvTransform (9) vec4 (scale xy, offset zw), i_normal0..2 (10-12) vec3
-//   uniforms        u_viewProjection mat4, u_cameraPosition vec3, u_lightDirection vec3, u_lightColor vec3,
+//   uniforms        u_viewProjection mat4, u_cameraPosition vec3, u_cameraForward vec3 (unit, the view
+//                   axis), u_lightDirection vec3, u_lightColor vec3,
 //                   u_ambient vec3, u_fogColor vec3, u_fog vec3 (enabled, start, end), u_lit float,
 //                   u_alphaCutoff float (negative: none), u_texture sampler2D (unit 0)
 //   output          o_color vec4 at location 0
@@ -24,6 +25,7 @@
 
 #include "engine/core/HandlePool.h"
 #include "engine/render/Frame.h"
+#include "engine/render/FrameFences.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
@@ -81,9 +83,19 @@ public:
 
     /// Draws every camera in depth order, then the 2D quads. Null renderer: plans and counts only.
     void Render(const Frame& frame);
+    /// After the frame is presented: fences it, first waiting while FrameFences::kDefaultMaxInFlight frames
+    /// are still being drawn.
+    void EndFrame();
+    /// Frames handed to the GPU and not known to be finished (0 for the null renderer).
+    int FramesInFlight() const { return _fences ? _fences->InFlight() : 0; }
+    /// 0 lifts the limit (benchmarks measure what it saves).
+    void SetMaxFramesInFlight(int frames) {
+        if (_fences) _fences->SetMaxInFlight(frames);
+    }
     const RenderStats& Stats() const { return _stats; }
     /// The last planned frame (culling and batching results), for tests and tools.
     const FramePlanner& Plan() const { return _planner; }
+    PlanOptions& Planning() { return _planner.options; }
 
     /// Pixels of the frame last rendered (call before Window::Present), top row first. Empty when headless.
     Image ReadPixels();
@@ -116,6 +128,7 @@ private:
     friend class ResourceResolver;
 
     std::unique_ptr<RenderBackend> _backend;
+    std::unique_ptr<FrameFences> _fences;  // destroyed before the backend
     ScreenSize _nullScreen;
     HandlePool<MeshHandle, MeshRecord> _meshes;
     HandlePool<TextureHandle, TextureRecord> _textures;

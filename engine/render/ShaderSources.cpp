@@ -13,7 +13,93 @@ std::string Compose(GraphicsApi api, std::string_view body) {
     return out;
 }
 
+// Features are compiled in or out rather than switched by uniforms, and lighting and fog are worked out
+// per vertex: a software rasteriser runs both sides of a branch for every pixel, and per-pixel work on the
+// floor and walls is most of a frame's cost. Faces are flat and the light is directional, so per-vertex
+// lighting is exact for boxes and planes; fog follows the depth along the view, which is linear across a
+// triangle, so interpolating it is exact too.
 const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_uvTransform;
+layout(location = 10) in vec3 i_normal0;
+layout(location = 11) in vec3 i_normal1;
+layout(location = 12) in vec3 i_normal2;
+
+uniform mat4 u_viewProjection;
+
+out vec2 v_uv;
+out vec4 v_color;
+#ifdef LIT
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+out vec3 v_light;
+#endif
+#ifdef FOG
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cameraForward;
+uniform vec3 u_fog;
+out float v_fogKeep;
+#endif
+
+void main() {
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    v_uv = a_uv * i_uvTransform.xy + i_uvTransform.zw;
+    v_color = a_color * i_color;
+#ifdef LIT
+    vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+    v_light = u_ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
+#endif
+#ifdef FOG
+    float depth = dot(world.xyz - u_cameraPosition, u_cameraForward);
+    v_fogKeep = (u_fog.z - depth) / max(u_fog.z - u_fog.y, 0.0001);
+#endif
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+#ifdef LIT
+in vec3 v_light;
+#endif
+#ifdef FOG
+in float v_fogKeep;
+uniform vec3 u_fogColor;
+#endif
+
+uniform sampler2D u_texture;
+uniform float u_alphaCutoff;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    vec4 color = texture(u_texture, v_uv) * v_color;
+#ifdef CUTOUT
+    if (color.a < u_alphaCutoff) discard;
+#endif
+#ifdef LIT
+    color.rgb *= v_light;
+#endif
+#ifdef FOG
+    color.rgb = mix(u_fogColor, color.rgb, clamp(v_fogKeep, 0.0, 1.0));
+#endif
+    o_color = color;
+}
+)";
+
+// Per-pixel lighting and fog, switched by uniforms: the reference the programs above are checked and
+// measured against.
+const char* const kReferenceMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -45,7 +131,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(
+const char* const kReferenceMeshFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -53,6 +139,7 @@ in vec4 v_color;
 
 uniform sampler2D u_texture;
 uniform vec3 u_cameraPosition;
+uniform vec3 u_cameraForward;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -72,13 +159,33 @@ void main() {
         color.rgb *= u_ambient + u_lightColor * diffuse;
     }
     if (u_fog.x > 0.5) {
-        float d = length(v_worldPosition - u_cameraPosition);
+        float d = dot(v_worldPosition - u_cameraPosition, u_cameraForward);
         float keep = clamp((u_fog.z - d) / max(u_fog.z - u_fog.y, 0.0001), 0.0, 1.0);
         color.rgb = mix(u_fogColor, color.rgb, keep);
     }
     o_color = color;
 }
 )";
+
+namespace {
+
+std::string WithFeatures(unsigned features, const char* body) {
+    std::string out;
+    if (features & kLit) out += "#define LIT\n";
+    if (features & kFog) out += "#define FOG\n";
+    if (features & kCutout) out += "#define CUTOUT\n";
+    return out + body;
+}
+
+}  // namespace
+
+std::string MeshVertex(unsigned features) {
+    return WithFeatures(features, kMeshVertex);
+}
+
+std::string MeshFragment(unsigned features) {
+    return WithFeatures(features, kMeshFragment);
+}
 
 const char* const kScreenVertex = R"(
 layout(location = 0) in vec2 a_position;

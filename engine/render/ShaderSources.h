@@ -12,8 +12,17 @@ namespace Shaders {
 /// Version line and default precisions for the API, then `body`.
 std::string Compose(GraphicsApi api, std::string_view body);
 
-extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+extern const char* const kMeshVertex;    // LIT, FOG and CUTOUT defined or not: see MeshVertex
+extern const char* const kMeshFragment;  // and MeshFragment
+
+/// Features of the built-in mesh program, one program per combination.
+enum MeshFeature : unsigned { kLit = 1, kFog = 2, kCutout = 4, kMeshFeatureCombinations = 8 };
+/// The mesh stages with exactly these features.
+std::string MeshVertex(unsigned features);
+std::string MeshFragment(unsigned features);
+/// Per-pixel lighting and fog switched by u_lit and u_fog: the slow, exact reference.
+extern const char* const kReferenceMeshVertex;
+extern const char* const kReferenceMeshFragment;
 extern const char* const kScreenVertex;
 extern const char* const kScreenFragment;
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/render/GlBackend.h"
 
@@ -11,9 +13,10 @@ namespace Engine::Render {
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     std::unique_ptr<Window> w(new Window());
     w->_size = {settings.width, settings.height};
-    w->_pacer.SetRate(settings.targetFrameRate);
+    w->_targetFrameRate = settings.targetFrameRate;
     if (settings.headless || settings.api == GraphicsApi::None) {
         w->_renderer = Renderer::CreateNull(w->_size);
+        w->ApplyPacing();
         return w;
     }
 
@@ -60,12 +63,21 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view driverName = driver ? driver : "";
     if (settings.vsync) {
-        // Adaptive first, then plain; some drivers report success without syncing, so the frame cap stays on.
-        w->_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+        // Adaptive first, then plain. Offscreen surfaces accept an interval and never wait; other drivers
+        // that do the same are caught by the swap watch in Present.
+        w->_vsync = (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) &&
+                    driverName != "offscreen" && driverName != "dummy";
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w->_window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        w->_swapWatch = SwapWatch(mode.refresh_rate);
+    w->ApplyPacing();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(w->_window, &ww, &wh);
     w->_size = {ww, wh};
@@ -79,7 +91,6 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings) {
     });
     if (!backend) return nullptr;  // the destructor releases the context and the window
     w->_renderer = std::make_unique<Renderer>(std::move(backend));
-    const char* driver = SDL_GetCurrentVideoDriver();
     Log::Info("Window: {}x{} ({}x{} pixels) on {}, {}, vsync {}", ww, wh, w->DrawableSize().width,
               w->DrawableSize().height, driver ? driver : "?",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)), w->_vsync ? "on" : "off");
@@ -126,6 +137,17 @@ void Window::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
             _quit = true;
             break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            _minimized = true;
+            _swapWatch.Pause();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            _minimized = false;
+            break;
         default:
             break;
     }
@@ -142,8 +164,34 @@ bool Window::PumpEvents(const EventHandler& handler) {
 }
 
 void Window::Present() {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (_window) {
+        SDL_GL_SwapWindow(_window);
+        _renderer->EndFrame();
+        NotePresented(SwapWatch::Clock::now());
+    }
     _pacer.Wait();
+}
+
+void Window::NotePresented(SwapWatch::Clock::time_point now) {
+    if (!_vsync || !_swapWatch.Presented(now)) return;
+    _vsync = false;
+    ApplyPacing();
+    Log::Info("Window: presenting does not wait for the display; frames are capped at {} per second",
+              _pacer.Rate());
+}
+
+void Window::WaitWhileMinimized() {
+    _swapWatch.Pause();
+    _minimizedPacer.Wait();
+}
+
+void Window::SetTargetFrameRate(int framesPerSecond) {
+    _targetFrameRate = framesPerSecond;
+    ApplyPacing();
+}
+
+void Window::ApplyPacing() {
+    _pacer.SetRate(_vsync && _targetFrameRate > 0 ? kVsyncGuardRate : _targetFrameRate);
 }
 
 void Window::SetSize(int width, int height) {

@@ -1,5 +1,6 @@
 #include "engine/text/RichText.h"
 
+#include "engine/core/Log.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
@@ -128,9 +129,12 @@ uint16_t StyleIndex(std::vector<TextStyle>& styles, const TextStyle& style) {
     return static_cast<uint16_t>(styles.size() - 1);
 }
 
-}  // namespace
+void WarnCut(size_t length, const char* unit, std::u32string_view text) {
+    Log::Warning("Text: {} {} long, only the first {} characters are shown (\"{}...\")", length, unit,
+                 kMaxTextCharacters, EncodeUtf8(text.substr(0, std::min<size_t>(text.size(), 24))));
+}
 
-StyledText ParseRichText(std::u32string_view text, bool parseTags) {
+StyledText Parse(std::u32string_view text, bool parseTags) {
     StyledText out;
     out.styles.push_back(TextStyle{});
     out.text.reserve(text.size());
@@ -161,8 +165,25 @@ StyledText ParseRichText(std::u32string_view text, bool parseTags) {
     return out;
 }
 
+}  // namespace
+
+StyledText ParseRichText(std::u32string_view text, bool parseTags) {
+    if (text.size() > kMaxTextCharacters) {
+        WarnCut(text.size(), "characters", text);
+        text = text.substr(0, kMaxTextCharacters);
+    }
+    return Parse(text, parseTags);
+}
+
 StyledText ParseRichText(std::string_view utf8, bool parseTags) {
-    return ParseRichText(std::u32string_view(DecodeUtf8(utf8)), parseTags);
+    // Decode no more than the cap can use: a character takes at most four bytes.
+    const size_t bytes = std::min(utf8.size(), 4 * kMaxTextCharacters);
+    std::u32string text = DecodeUtf8(utf8.substr(0, bytes));
+    if (bytes < utf8.size() || text.size() > kMaxTextCharacters) {
+        WarnCut(utf8.size(), "bytes", text);
+        text.resize(std::min(text.size(), kMaxTextCharacters));
+    }
+    return Parse(text, parseTags);
 }
 
 }  // namespace Engine::Text

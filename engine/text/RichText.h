@@ -27,6 +27,10 @@ struct StyledText {
     const TextStyle& StyleAt(size_t index) const { return styles[styleOf[index]]; }
 };
 
+/// The most characters (tags included) one text takes; the rest is dropped with a warning. Interface text
+/// is a few lines; this bounds the work and memory a runaway string can cost.
+inline constexpr size_t kMaxTextCharacters = 65536;
+
 /// Splits tags from text. With `parseTags` false every character is kept as it is.
 StyledText ParseRichText(std::string_view utf8, bool parseTags = true);
 StyledText ParseRichText(std::u32string_view text, bool parseTags = true);

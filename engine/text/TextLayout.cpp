@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Engine::Text {
 namespace {
@@ -150,12 +151,17 @@ struct Segment {
 };
 
 // Runs of one line in visual order: reverse every stretch at or above each level, highest first.
-std::vector<Segment> VisualSegments(const ShapedParagraph& paragraph, int from, int to) {
+// Runs are in logical order and cover the paragraph, so the line's runs are found by binary search:
+// a long paragraph of many runs costs each line only its own runs.
+std::vector<Segment> VisualSegments(const ShapedParagraph& paragraph, int from, int to, size_t& steps) {
     std::vector<Segment> segments;
-    for (const ShapedRun& run : paragraph.runs) {
-        const int a = std::max(run.begin, from);
-        const int b = std::min(run.end, to);
-        if (a < b) segments.push_back(Segment{&run, a, b});
+    const auto first = std::partition_point(paragraph.runs.begin(), paragraph.runs.end(),
+                                            [&](const ShapedRun& run) { return run.end <= from; });
+    for (auto run = first; run != paragraph.runs.end() && run->begin < to; ++run) {
+        ++steps;
+        const int a = std::max(run->begin, from);
+        const int b = std::min(run->end, to);
+        if (a < b) segments.push_back(Segment{&*run, a, b});
     }
     if (segments.empty()) return segments;
     int highest = 0;
@@ -180,6 +186,23 @@ std::vector<Segment> VisualSegments(const ShapedParagraph& paragraph, int from, 
         }
     }
     return segments;
+}
+
+// The glyphs of `run` that draw characters in [from, to). HarfBuzz keeps clusters monotonic in a run
+// (rising left to right, falling in a right-to-left run), so they form one stretch found by binary
+// search instead of a walk over the whole run for every line.
+std::span<const ShapedGlyph> GlyphsBetween(const ShapedRun& run, int from, int to) {
+    const std::vector<ShapedGlyph>& glyphs = run.glyphs;
+    auto before = [&](int cluster) {
+        return [cluster, rtl = run.RightToLeft()](const ShapedGlyph& g) {
+            return rtl ? g.cluster >= cluster : g.cluster < cluster;
+        };
+    };
+    const int lead = run.RightToLeft() ? to : from;
+    const int tail = run.RightToLeft() ? from : to;
+    const auto first = std::partition_point(glyphs.begin(), glyphs.end(), before(lead));
+    const auto last = std::partition_point(first, glyphs.end(), before(tail));
+    return {first, last};
 }
 
 }  // namespace
@@ -247,10 +270,11 @@ TextLayout LayoutText(const FontLibrary& fonts, GlyphCache* cache, const StyledT
         if (!cache) continue;
 
         float pen = line.x;
-        for (const Segment& segment : VisualSegments(paragraph, span.begin, span.contentEnd)) {
+        for (const Segment& segment :
+             VisualSegments(paragraph, span.begin, span.contentEnd, layout.workSteps)) {
             const ShapedRun& run = *segment.run;
-            for (const ShapedGlyph& glyph : run.glyphs) {
-                if (glyph.cluster < segment.from || glyph.cluster >= segment.to) continue;
+            for (const ShapedGlyph& glyph : GlyphsBetween(run, segment.from, segment.to)) {
+                ++layout.workSteps;
                 const TextStyle& style = text.StyleAt(static_cast<size_t>(glyph.cluster));
                 const float size = PixelSize(style, baseSize, scale);
                 const float originX = std::round(pen + glyph.offsetX * size);

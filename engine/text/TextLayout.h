@@ -73,6 +73,7 @@ struct TextLayout {
     float fontSize = 0;  // the size used (after shrinking)
     bool fits = true;    // the text lies inside the rectangle
     int missingGlyphs = 0;
+    size_t workSteps = 0;  // runs and glyphs looked at while placing the quads: layout cost, for tests
 };
 
 /// Lays out `text`. With a glyph cache the quads are built (rasterising new glyphs); without one

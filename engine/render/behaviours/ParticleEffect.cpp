@@ -1,6 +1,7 @@
 #include "engine/render/behaviours/ParticleEffect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/World.h"
 #include "engine/render/Frame.h"
@@ -67,6 +68,8 @@ ParticleSettings ParticleEffect::Authored() const {
 void ParticleEffect::OnCreate() {
     ParticleSettings settings = Authored();
     if (_seed == 0) settings.seed = World::Current()->Random()();
+    for (const std::string& problem : ClampSettings(settings))
+        Log::Error("ParticleEffect on \"{}\": {}", GetGameObject().Path(), problem);
     _system = ParticleSystem(settings);
 }
 

@@ -7,7 +7,9 @@
 //    "shape": "Sphere", "blend": "Additive"}
 //
 // The authored emission settings are read when the effect is created; change them at run time through
-// Settings(). Disabling the effect (or its object) stops it and clears its particles.
+// Settings(). Counts and rates past the emitter's limits (Particles.h: kMaxParticlesPerEmitter,
+// kMaxEmissionRate) are clamped with an error line naming the object. Disabling the effect (or its object)
+// stops it and clears its particles.
 #include "engine/render/Material.h"
 #include "engine/render/Particles.h"
 #include "engine/render/behaviours/Visual.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/behaviours/Light.h"
 #include "engine/render/behaviours/LineRenderer.h"
@@ -241,12 +242,12 @@ MeshHandle RenderWorld::PrimitiveMesh(std::string_view name) {
     return mesh;
 }
 
-TextureHandle RenderWorld::TextureFor(const TextureAsset* texture) {
-    if (!texture) return {};
+RenderWorld::TextureEntry* RenderWorld::EntryFor(const TextureAsset* texture) {
+    if (!texture) return nullptr;
     auto it = _textures.find(texture);
     if (it != _textures.end()) {
         TextureEntry& entry = it->second;
-        if (entry.life->alive && entry.version == texture->Version()) return entry.handle;
+        if (entry.life->alive && entry.version == texture->Version()) return &entry;
         GetRenderer().DestroyTexture(entry.handle);  // changed pixels, or a new asset at a reused address
         _textures.erase(it);
     }
@@ -257,9 +258,21 @@ TextureHandle RenderWorld::TextureFor(const TextureAsset* texture) {
     if (!image.Empty()) {
         const std::string& name = texture->AssetPath().empty() ? texture->File() : texture->AssetPath();
         entry.handle = GetRenderer().CreateTexture(image, texture->Settings(), name);
+        if (entry.handle) entry.outline = OutlineOf(image);
     }
     // A texture that cannot be read is remembered as empty, so it is reported once and drawn plain.
-    return _textures.emplace(texture, std::move(entry)).first->second.handle;
+    return &_textures.emplace(texture, std::move(entry)).first->second;
+}
+
+TextureHandle RenderWorld::TextureFor(const TextureAsset* texture) {
+    const TextureEntry* entry = EntryFor(texture);
+    return entry ? entry->handle : TextureHandle{};
+}
+
+TextureHandle RenderWorld::SpriteTextureFor(const TextureAsset* texture, SpriteOutline& outline) {
+    const TextureEntry* entry = EntryFor(texture);
+    outline = entry ? entry->outline : SpriteOutline{};
+    return entry ? entry->handle : TextureHandle{};
 }
 
 const UploadedModel* RenderWorld::ModelFor(const ModelAsset& model) {
@@ -313,7 +326,10 @@ bool RenderWorld::SaveScreenshot(const std::filesystem::path& path) {
 }
 
 void RenderWorld::BeforeStart() {
-    if (_framePending && !IsHeadless()) _window->Present();
+    if (_framePending && !IsHeadless())
+        _window->Present();
+    else if (_window->IsMinimized())
+        _window->WaitWhileMinimized();
     _framePending = false;
     _window->PumpEvents([this](const SDL_Event& event) { _windowEvents.Raise(event); });
 }
@@ -357,6 +373,8 @@ void RenderWorld::BuildFrame() {
 
 void RenderWorld::Render() {
     DropDeadAssets();
+    // Nobody sees a minimised window: the world ticks on, the GPU rests.
+    if (_window->IsMinimized()) return;
     BuildFrame();
     _beforeDraw.Raise(_frame);
     GetRenderer().Render(_frame);

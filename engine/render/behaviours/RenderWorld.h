@@ -82,6 +82,8 @@ public:
     MeshHandle PrimitiveMesh(std::string_view name);
     /// The GPU copy of a texture asset; empty for null or an image that cannot be read.
     TextureHandle TextureFor(const TextureAsset* texture);
+    /// The texture's GPU handle with the outline of its visible pixels, for sprites.
+    TextureHandle SpriteTextureFor(const TextureAsset* texture, SpriteOutline& outline);
     /// The GPU copy of a model asset; null when the model cannot be read.
     const UploadedModel* ModelFor(const ModelAsset& model);
     /// The renderer's material for a set of material properties (textures resolved).
@@ -112,7 +114,9 @@ private:
         std::shared_ptr<LifeToken> life;
         TextureHandle handle;
         uint64_t version = 0;
+        SpriteOutline outline;  // found at upload
     };
+    TextureEntry* EntryFor(const TextureAsset* texture);
     struct ModelEntry {
         std::shared_ptr<LifeToken> life;
         UploadedModel uploaded;

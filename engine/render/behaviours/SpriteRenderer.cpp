@@ -31,7 +31,7 @@ void SpriteRenderer::AddToFrame(RenderWorld& world, Frame& frame) {
     const Transform& t = GetTransform();
     const Vector3 scale = t.LossyScale();
     Sprite s;
-    s.texture = world.TextureFor(texture);
+    s.texture = world.SpriteTextureFor(texture, s.outline);
     s.position = t.Position();
     s.size = size * Vector2(std::abs(scale.x), std::abs(scale.y));
     s.pivot = pivot;

@@ -2,6 +2,9 @@
 
 #include "engine/render/Particles.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace Engine;
 using namespace Engine::Render;
 
@@ -187,4 +190,81 @@ TEST(Particles, SameSeedSameParticles) {
     ParticleSystem c(s);
     c.Emit(10);
     EXPECT_NE(a.Particles()[0].velocity, c.Particles()[0].velocity);
+}
+
+// Broken or hostile numbers must neither overflow nor loop for ever: the emitter stays within its limits.
+TEST(Particles, OutOfRangeCountsAndRatesStayWithinTheEmitterLimits) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*change)(ParticleSettings&);
+        float dt;
+        size_t expected;  // live particles after one update
+        const char* message;
+    };
+    const Case cases[] = {
+        {"emission rate past the integer range", [](ParticleSettings& s) { s.emissionRate = 1e20f; }, 0.1f,
+         1000, "emissionRate"},
+        {"infinite emission rate", [](ParticleSettings& s) { s.emissionRate = kInf; }, 0.1f, 1000,
+         "emissionRate"},
+        {"emission rate not a number", [](ParticleSettings& s) { s.emissionRate = NAN; }, 0.1f, 0,
+         "emissionRate"},
+        {"burst near the integer maximum", [](ParticleSettings& s) { s.burstCount = kIntMax; }, 0.1f, 1000,
+         "burstCount"},
+        {"burst and capacity near the integer maximum",
+         [](ParticleSettings& s) {
+             s.burstCount = kIntMax;
+             s.maxParticles = kIntMax;
+         },
+         0.1f, kMaxParticlesPerEmitter, "maxParticles"},
+        {"negative burst", [](ParticleSettings& s) { s.burstCount = -5; }, 0.1f, 0,
+         "burstCount -5 is negative"},
+        {"negative capacity",
+         [](ParticleSettings& s) {
+             s.burstCount = 10;
+             s.maxParticles = -1;
+         },
+         0.1f, 0, "maxParticles -1 is negative"},
+        {"zero-length cycle after a long stall",
+         [](ParticleSettings& s) {
+             s.duration = 0;
+             s.burstCount = 1000;
+             s.startLifetime = 1e9f;
+         },
+         1e9f, 1000, "duration"},
+        {"infinite step", [](ParticleSettings& s) { s.burstCount = 3; }, kInf, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        ParticleSettings settings = Steady();
+        settings.emissionRate = 0;
+        c.change(settings);
+        ParticleSettings clamped = settings;
+        const std::vector<std::string> messages = ClampSettings(clamped);
+        if (c.message) {
+            ASSERT_FALSE(messages.empty()) << c.name;
+            EXPECT_NE(messages[0].find(c.message), std::string::npos) << c.name << ": " << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        }
+        // The system itself is safe with the raw numbers too (Settings() may be changed at run time).
+        for (bool viaSettings : {false, true}) {
+            ParticleSystem p(viaSettings ? ParticleSettings{} : settings);
+            if (viaSettings) p.Settings() = settings;
+            p.Play();
+            p.Update(c.dt, {});
+            EXPECT_EQ(p.Particles().size(), c.expected)
+                << c.name << (viaSettings ? " (set at run time)" : "");
+        }
+    }
+}
+
+TEST(Particles, SettingsInRangeAreLeftAlone) {
+    ParticleSettings settings = Steady();
+    settings.burstCount = kMaxParticlesPerEmitter;
+    settings.maxParticles = kMaxParticlesPerEmitter;
+    settings.emissionRate = kMaxEmissionRate;
+    EXPECT_TRUE(ClampSettings(settings).empty());
+    EXPECT_EQ(settings.burstCount, kMaxParticlesPerEmitter);
+    EXPECT_EQ(settings.emissionRate, kMaxEmissionRate);
 }

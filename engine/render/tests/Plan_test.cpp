@@ -147,6 +147,27 @@ TEST(FramePlan, CutoutSpritesShareOneCallPerTexture) {
     EXPECT_EQ(p.stats.spritesDrawn, 300);
 }
 
+// A crowd of cutout sprites is drawn nearest first, so the depth test rejects what the front row hides.
+TEST(FramePlan, CutoutSpritesOfOneTextureAreDrawnNearestFirst) {
+    Frame f;
+    f.cameras.emplace_back();
+    f.cameras[0].position = {0, 0, -10};
+    for (float z : {8.0f, 2.0f, 12.0f, 5.0f, 0.0f}) {
+        Sprite s;
+        s.position = {0, 0, z};
+        s.texture = TextureHandle{1};
+        f.sprites.push_back(s);
+    }
+    Planner p;
+    p.Build(f);
+    const CameraPass& pass = p.plan.Passes()[0];
+    ASSERT_EQ(pass.opaque.size(), 1u);
+    const auto& v = pass.geometry.vertices;
+    ASSERT_EQ(v.size(), 20u);
+    for (size_t quad = 1; quad < 5; ++quad)
+        EXPECT_GT(v[quad * 4].position.z, v[(quad - 1) * 4].position.z) << "quad " << quad;
+}
+
 TEST(Frustum, InsideOutsideAndStraddling) {
     Camera c;
     c.position = {0, 0, 0};
@@ -192,6 +213,104 @@ TEST(Billboards, SpriteQuadFacesTheViewerAndKeepsItsSize) {
     AppendSprite(g, s, view);
     EXPECT_NEAR(g.vertices[0].position.x, g.vertices[3].position.x, 1e-5) << "upright: vertical edges";
     EXPECT_NEAR(g.vertices[0].position.z, g.vertices[3].position.z, 1e-5);
+}
+
+namespace {
+
+Image Disc(int size, float radius) {
+    Image image = Image::Filled(size, size, {1, 1, 1, 0});
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) < radius)
+                image.SetPixel(x, y, {1, 0, 0, 1});
+    return image;
+}
+
+// Twice the signed area of the polygon (positive when clockwise in image space, v down).
+float Area(const SpriteOutline& o) {
+    float twice = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const Vector2 a = o.points[i], b = o.points[(i + 1) % 8];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice * 0.5f;
+}
+
+bool Inside(const SpriteOutline& o, Vector2 p) {
+    for (size_t i = 0; i < 8; ++i) {
+        const Vector2 a = o.points[i], b = o.points[(i + 1) % 8];
+        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < -1e-6f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(Billboards, OutlineHoldsEveryVisiblePixelAndCutsTheClearCorners) {
+    Image corner = Image::Filled(32, 32, {1, 1, 1, 0});
+    corner.SetPixel(31, 0, {1, 1, 1, 0.01f});
+    Image bar = Image::Filled(32, 32, {1, 1, 1, 0});
+    for (int x = 0; x < 32; ++x)
+        bar.SetPixel(x, 20, {1, 1, 1, 1});
+    Image faint = Disc(64, 28);
+    faint.SetPixel(1, 1, {1, 1, 1, 1.0f / 255});  // any alpha at all counts
+    const struct {
+        const char* name;
+        Image image;
+        bool valid;
+        float maxArea;  // of the whole image
+    } cases[] = {
+        {"disc", Disc(64, 28), true, 0.72f},
+        {"disc touching the edges", Disc(64, 32), true, 0.88f},
+        {"opaque everywhere", Image::Filled(16, 16, {1, 1, 1, 1}), true, 1.0f},
+        {"one faint pixel in a corner", corner, true, 0.02f},
+        {"a bar", bar, true, 0.13f},
+        {"a faint pixel outside the disc", faint, true, 1.0f},
+        {"all clear", Image::Filled(16, 16, {1, 1, 1, 0}), false, 0},
+        {"alpha only", Image::FilledAlpha(8, 8, 255), true, 1.0f},
+        {"empty", Image{}, false, 0},
+    };
+    for (const auto& c : cases) {
+        const SpriteOutline o = OutlineOf(c.image);
+        ASSERT_EQ(o.valid, c.valid) << c.name;
+        if (!o.valid) continue;
+        EXPECT_GT(Area(o), 0) << c.name << ": clockwise and not empty";
+        EXPECT_LE(Area(o), c.maxArea + 1e-4f) << c.name;
+        const float w = static_cast<float>(c.image.width), h = static_cast<float>(c.image.height);
+        for (int y = 0; y < c.image.height; ++y)
+            for (int x = 0; x < c.image.width; ++x) {
+                if (c.image.Pixel(x, y).a <= 0) continue;
+                for (const Vector2 k : {Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)})
+                    ASSERT_TRUE(
+                        Inside(o, {(static_cast<float>(x) + k.x) / w, (static_cast<float>(y) + k.y) / h}))
+                        << c.name << ": pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST(Billboards, ASpriteWithAnOutlineIsAFanOverItsQuad) {
+    Camera c;
+    c.position = {0, 0, -5};
+    Sprite s;
+    s.size = {2, 4};
+    s.pivot = {0.5f, 0};
+    s.outline = OutlineOf(Disc(64, 28));
+    GeometryStream g;
+    AppendSprite(g, s, ViewBasis::Of(c));
+    ASSERT_EQ(g.vertices.size(), 8u);
+    EXPECT_EQ(g.indices.size(), 18u);
+    for (size_t i = 0; i < 8; ++i) {
+        const Vertex& v = g.vertices[i];
+        EXPECT_EQ(v.uv, s.outline.points[i]);
+        // On the quad: x across the width, y up from the feet as v runs down from the top.
+        EXPECT_NEAR(v.position.x, -1 + v.uv.x * 2, 1e-5);
+        EXPECT_NEAR(v.position.y, 4 - v.uv.y * 4, 1e-5);
+    }
+    s.uvRect = {0, 0, 0.5f, 1};  // a region of an atlas: the outline of the whole image does not apply
+    g.Clear();
+    AppendSprite(g, s, ViewBasis::Of(c));
+    EXPECT_EQ(g.vertices.size(), 4u);
 }
 
 TEST(Billboards, LineRibbonSpansItsWidthAndUvRunsAlongIt) {

@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/ext/matrix_transform.hpp>
 
 #include "GlTestSupport.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/Primitives.h"
 #include "engine/testing/TempFolder.h"
 
@@ -248,6 +250,35 @@ TEST_F(RenderTest, CutoutDiscardsTransparentTexelsAndBlendMixes) {
     EXPECT_TRUE(Near(img.Pixel(80, 60), {1, 0.5f, 0, 1}, 0.03f)) << "additive keeps all of what is behind";
 }
 
+TEST_F(RenderTest, ASpriteDrawnByItsOutlineLooksTheSameAsItsWholeQuad) {
+    // A soft-edged disc, filtered and mipmapped as the monsters are, seen at a few sizes.
+    Image disc = Image::Filled(64, 64, {1, 1, 1, 0});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+            disc.SetPixel(x, y, {1, 0.5f, 0, std::clamp((30.0f - d) / 3.0f, 0.0f, 1.0f)});
+        }
+    const TextureHandle t = renderer().CreateTexture(disc);
+    AddCamera({0, 0, -3});
+    for (float size : {2.0f, 0.7f, 0.2f}) {
+        frame.sprites.clear();
+        Sprite s;
+        s.texture = t;
+        s.size = {size, size};
+        s.rotation = 20;
+        frame.sprites.push_back(s);
+        const Image whole = Draw();
+        frame.sprites[0].outline = OutlineOf(disc);
+        ASSERT_TRUE(frame.sprites[0].outline.valid);
+        const Image outlined = Draw();
+        int differ = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                differ += Near(whole.Pixel(x, y), outlined.Pixel(x, y), 1e-3f) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << "size " << size;
+    }
+}
+
 TEST_F(RenderTest, CullingMaskAndFrustumDropWhatTheyShould) {
     AddCamera({0, 0, -3});
     frame.cameras[0].cullingMask = LayerBit(0) | LayerBit(2);
@@ -389,6 +420,34 @@ TEST_F(RenderTest, LinearFogFadesDistantObjects) {
     const Color c = Draw().Pixel(80, 60);
     EXPECT_NEAR(c.r, 2.0f / 3.5f, 0.03f);
     EXPECT_NEAR(c.g, 1.5f / 3.5f, 0.03f);
+}
+
+// Lighting and fog are worked out per vertex; on flat faces under a directional light, with fog along the
+// view axis, the picture is the per-pixel reference's.
+TEST_F(RenderTest, PerVertexLightingAndFogMatchThePerPixelReference) {
+    AddCamera({0, 1.5f, -4}, {20, 0, 0});
+    frame.light.direction = Math::Normalized(Vector3(0.4f, -1, 0.6f));
+    frame.light.intensity = 1.1f;
+    MeshInstance floor;
+    floor.mesh = renderer().CreateMesh(Primitives::Plane(1), "floor");
+    floor.material.color = {0.8f, 0.7f, 0.6f, 1};
+    floor.material.lit = true;
+    floor.transform = glm::scale(Matrix4(1), Vector3(3));
+    frame.meshes.push_back(floor);
+    AddCube({0.8f, 0.5f, 2}, {1, 0, 0, 1}).material.lit = true;
+    AddCube({-1.5f, 0.5f, 6}, {0, 1, 0, 1}).material.lit = false;
+    for (bool fog : {false, true}) {
+        frame.fog = {fog, {0.6f, 0.7f, 0.9f, 1}, 3.0f, 12.0f};
+        renderer().Planning().referenceShading = true;
+        const Image reference = Draw();
+        renderer().Planning().referenceShading = false;
+        const Image fast = Draw();
+        int differ = 0;
+        for (int y = 0; y < fast.height; ++y)
+            for (int x = 0; x < fast.width; ++x)
+                differ += Near(fast.Pixel(x, y), reference.Pixel(x, y), 0.02f) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << (fog ? "with fog" : "without fog");
+    }
 }
 
 TEST_F(RenderTest, ScreenshotIsAValidPngOfTheDrawableSize) {

@@ -87,6 +87,42 @@ TEST(Window, ResizeChangesTheDrawableAndTheFrameSize) {
     window->Present();
 }
 
+// Offscreen surfaces accept a swap interval but never wait for a display: the window must pace itself.
+TEST(Window, VsyncOnASwapThatDoesNotWaitFallsBackToTheFrameCap) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowSettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.hidden = true;
+    settings.vsync = true;
+    settings.targetFrameRate = 60;
+    auto window = Window::Create(settings);
+    if (!window) GTEST_SKIP() << "no GL context could be created (offscreen SDL driver)";
+    Testing::PinLoadedLibraries();
+    EXPECT_FALSE(window->VsyncActive());
+    EXPECT_EQ(window->FrameRateCap(), 60);
+}
+
+TEST(Window, MinimisingAndRestoringAreTracked) {
+    RENDER_TEST_WINDOW(window);
+    EXPECT_FALSE(window->IsMinimized()) << "a window created hidden still draws (tests, screenshots)";
+    const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    const struct {
+        Uint8 event;
+        bool minimized;
+    } steps[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT_RESTORED, false}, {SDL_WINDOWEVENT_HIDDEN, true},
+        {SDL_WINDOWEVENT_SHOWN, false},
+    };
+    for (const auto& step : steps) {
+        SDL_Event e = WindowEvent(*window, step.event);
+        e.window.windowID = id;
+        window->HandleEvent(e);
+        EXPECT_EQ(window->IsMinimized(), step.minimized) << static_cast<int>(step.event);
+    }
+}
+
 TEST(Window, FullscreenToggleKeepsAWorkingWindow) {
     RENDER_TEST_WINDOW(window);
     EXPECT_FALSE(window->IsFullscreen());

@@ -1,4 +1,5 @@
 #include "engine/text/RichText.h"
+#include "engine/core/Log.h"
 #include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,38 @@ TEST(RichText, PlainModeKeepsTags) {
 }
 
 }  // namespace
+TEST(RichText, TextPastTheCapIsCutWithAWarning) {
+    const size_t cap = kMaxTextCharacters;
+    struct Case {
+        const char* name;
+        std::string unit;  // repeated
+        size_t repeats;
+        size_t visible;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"exactly the cap", "a", cap, cap, false},
+        {"one past the cap", "a", cap + 1, cap, true},
+        {"a megabyte", "abcd", 262144, cap, true},
+        {"two-byte letters", "é", cap + 10, cap, true},
+        {"four-byte letters", "😀", cap * 2, cap, true},
+        {"tags count toward the cap", "<b>x</b>", cap, cap / 8, true},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        text.reserve(c.unit.size() * c.repeats);
+        for (size_t i = 0; i < c.repeats; ++i)
+            text += c.unit;
+        Log::Capture capture;
+        const StyledText t = ParseRichText(text);
+        EXPECT_EQ(t.text.size(), c.visible) << c.name;
+        EXPECT_EQ(t.styleOf.size(), t.text.size()) << c.name;
+        EXPECT_EQ(capture.Contains(Log::Level::Warning, "only the first 65536 characters"), c.warned)
+            << c.name;
+    }
+    Log::Capture capture;
+    EXPECT_EQ(ParseRichText(std::u32string(cap + 5, U'z')).text.size(), cap);
+    EXPECT_TRUE(capture.Contains(Log::Level::Warning, "65541 characters long"));
+}
+
 }  // namespace Engine::Text

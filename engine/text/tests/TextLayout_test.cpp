@@ -138,6 +138,44 @@ TEST_F(LayoutTest, WrapsAtTheWidth) {
     }
 }
 
+// Placing quads must cost each line only its own glyphs and runs, however long the paragraph.
+TEST_F(LayoutTest, LongWrappedParagraphsCostTimeLinearInTheirLength) {
+    struct Case {
+        const char* name;
+        std::string word;  // repeated, each followed by a space
+    };
+    const Case cases[] = {
+        {"one long run", "word"},
+        {"a run per word", "<b>bold</b> plain"},
+        {"right to left", "نصٌّ حكيمٌ"},
+        {"mixed directions", "abc نصٌّ 123"},
+    };
+    for (const Case& c : cases) {
+        std::string paragraph;
+        for (int i = 0; i < 1500; ++i)
+            paragraph += c.word + " ";
+        const TextLayout unwrapped = text.Layout(paragraph, Settings());
+        LayoutSettings s = Settings();
+        s.box.x = 120;
+        const TextLayout wrapped = text.Layout(paragraph, s);
+        ASSERT_GT(wrapped.lines.size(), 500u) << c.name;
+        // Every glyph is placed once, on whichever line it lands.
+        EXPECT_EQ(wrapped.quads.size(), unwrapped.quads.size()) << c.name;
+        EXPECT_LT(wrapped.workSteps, 4 * wrapped.text.size()) << c.name;
+    }
+}
+
+TEST_F(LayoutTest, ATextPastTheCapIsLaidOutUpToTheCap) {
+    std::string huge;
+    for (int i = 0; i < 200000; ++i)
+        huge += "word ";
+    LayoutSettings s = Settings(12);
+    s.box.x = 300;
+    const TextLayout layout = text.Layout(huge, s);
+    EXPECT_EQ(layout.text.size(), kMaxTextCharacters);
+    EXPECT_GT(layout.lines.size(), 1000u);
+}
+
 TEST_F(LayoutTest, WrappedLinesStackDownwards) {
     LayoutSettings s = Settings();
     s.box.x = text.Measure("aaa", s).size.x + 1;

@@ -1,4 +1,6 @@
 // Sprites, lines and particle effects as scene behaviours.
+#include <SDL.h>
+
 #include "Fixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -159,4 +161,45 @@ TEST_F(RenderSceneTest, ParticleEffectPlaysStopsAndTakesItsStartColour) {
     pickup->SetActive(false);
     EXPECT_EQ(glow->ParticleCount(), 0u) << "disabling clears the effect";
     EXPECT_TRUE(Near(Centre(), {0, 0, 0, 1}));
+}
+
+TEST_F(RenderSceneTest, ParticleEffectClampsAuthoredNumbersPastItsLimitsWithAnErrorLine) {
+    Log::Capture capture;
+    LoadScene("Effects", R"({"objects": [
+        {"name": "Sparks", "behaviours": [
+            {"type": "Engine::Render::ParticleEffect", "emissionRate": 1e20, "burstCount": -3,
+             "maxParticles": 2000000000}]}
+    ]})");
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "ParticleEffect on \"Sparks\": emissionRate"));
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "burstCount -3 is negative"));
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "maxParticles 2000000000 is above the limit"));
+    ParticleEffect* sparks = world->FindScene("Effects")->Find("Sparks")->GetBehaviour<ParticleEffect>();
+    ASSERT_NE(sparks, nullptr);
+    world->RunFrames(10);  // a sixth of a second at the clamped rate fills the emitter
+    EXPECT_EQ(sparks->ParticleCount(), static_cast<size_t>(kMaxParticlesPerEmitter));
+}
+
+TEST_F(RenderSceneTest, AMinimisedWindowDrawsNothingWhileTheWorldTicksOn) {
+    AddCamera("Camera", {0, 0, -3});
+    int drawn = 0;
+    render->BeforeDraw().Subscribe([&](Frame&) { ++drawn; });
+    auto send = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+    };
+    world->RunFrames(2);
+    EXPECT_EQ(drawn, 2);
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    world->Frame();  // the event arrives at the start of this frame
+    const double before = world->Time().gameTime;
+    drawn = 0;
+    world->RunFrames(3);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_GT(world->Time().gameTime, before) << "game time goes on";
+    send(SDL_WINDOWEVENT_RESTORED);
+    world->RunFrames(2);
+    EXPECT_EQ(drawn, 2);
 }

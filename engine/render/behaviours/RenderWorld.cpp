@@ -258,7 +258,7 @@ RenderWorld::TextureEntry* RenderWorld::EntryFor(const TextureAsset* texture) {
     if (!image.Empty()) {
         const std::string& name = texture->AssetPath().empty() ? texture->File() : texture->AssetPath();
         entry.handle = GetRenderer().CreateTexture(image, texture->Settings(), name);
-        if (entry.handle) entry.outline = OutlineOf(image);
+        if (!entry.handle.IsNull()) entry.outline = OutlineOf(image);
     }
     // A texture that cannot be read is remembered as empty, so it is reported once and drawn plain.
     return &_textures.emplace(texture, std::move(entry)).first->second;

@@ -27,13 +27,13 @@ public:
 
     GraphicsApi Api() const override { return GraphicsApi::OpenGL33; }
     ScreenSize DrawableSize() const override { return {64, 64}; }
-    uint32_t CreateMesh(const MeshData&) override { return ++_ids; }
-    void DestroyMesh(uint32_t) override {}
-    uint32_t CreateTexture(const Image&, const TextureSettings&) override { return ++_ids; }
-    bool UpdateTexture(uint32_t, int, int, const Image&, bool) override { return true; }
-    void DestroyTexture(uint32_t) override {}
-    uint32_t CreateProgram(std::string_view, std::string_view, std::string_view) override { return ++_ids; }
-    void DestroyProgram(uint32_t) override {}
+    uint64_t CreateMesh(const MeshData&) override { return ++_ids; }
+    void DestroyMesh(uint64_t) override {}
+    uint64_t CreateTexture(const Image&, const TextureSettings&) override { return ++_ids; }
+    bool UpdateTexture(uint64_t, int, int, const Image&, bool) override { return true; }
+    void DestroyTexture(uint64_t) override {}
+    uint64_t CreateProgram(std::string_view, std::string_view, std::string_view) override { return ++_ids; }
+    void DestroyProgram(uint64_t) override {}
     void Draw(const Frame&, const FramePlanner&, const ResourceIds&, RenderStats&) override {}
     Image ReadPixels() override { return {}; }
 
@@ -55,7 +55,7 @@ public:
     void DeleteFence(uint64_t fence) override { EXPECT_EQ(live->erase(fence), 1u) << "fence deleted twice"; }
 
 private:
-    uint32_t _ids = 0;
+    uint64_t _ids = 0;
     uint64_t _submitted = 0, _finished = 0;
 };
 

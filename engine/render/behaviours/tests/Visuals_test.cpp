@@ -167,15 +167,15 @@ TEST_F(RenderSceneTest, ParticleEffectClampsAuthoredNumbersPastItsLimitsWithAnEr
     Log::Capture capture;
     LoadScene("Effects", R"({"objects": [
         {"name": "Sparks", "behaviours": [
-            {"type": "Engine::Render::ParticleEffect", "emissionRate": 1e20, "burstCount": -3,
+            {"type": "Engine::Render::ParticleEffect", "emissionRate": 1e20, "burstCount": 2147483647,
              "maxParticles": 2000000000}]}
     ]})");
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "ParticleEffect on \"Sparks\": emissionRate"));
-    EXPECT_TRUE(capture.Contains(Log::Level::Error, "burstCount -3 is negative"));
+    EXPECT_TRUE(capture.Contains(Log::Level::Error, "burstCount 2147483647 is above the limit"));
     EXPECT_TRUE(capture.Contains(Log::Level::Error, "maxParticles 2000000000 is above the limit"));
-    ParticleEffect* sparks = world->FindScene("Effects")->Find("Sparks")->GetBehaviour<ParticleEffect>();
+    ParticleEffect* sparks = _world->FindScene("Effects")->Find("Sparks")->GetBehaviour<ParticleEffect>();
     ASSERT_NE(sparks, nullptr);
-    world->RunFrames(10);  // a sixth of a second at the clamped rate fills the emitter
+    _world->RunFrames(10);  // a sixth of a second at the clamped rate fills the emitter
     EXPECT_EQ(sparks->ParticleCount(), static_cast<size_t>(kMaxParticlesPerEmitter));
 }
 
@@ -190,16 +190,16 @@ TEST_F(RenderSceneTest, AMinimisedWindowDrawsNothingWhileTheWorldTicksOn) {
         e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
         SDL_PushEvent(&e);
     };
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(drawn, 2);
     send(SDL_WINDOWEVENT_MINIMIZED);
-    world->Frame();  // the event arrives at the start of this frame
-    const double before = world->Time().gameTime;
+    _world->Frame();  // the event arrives at the start of this frame
+    const double before = _world->Time().gameTime;
     drawn = 0;
-    world->RunFrames(3);
+    _world->RunFrames(3);
     EXPECT_EQ(drawn, 0);
-    EXPECT_GT(world->Time().gameTime, before) << "game time goes on";
+    EXPECT_GT(_world->Time().gameTime, before) << "game time goes on";
     send(SDL_WINDOWEVENT_RESTORED);
-    world->RunFrames(2);
+    _world->RunFrames(2);
     EXPECT_EQ(drawn, 2);
 }

@@ -1,8 +1,8 @@
 #include "frame/GameFlowManager.h"
 
 #include "engine/core/Time.h"
+#include "frame/GameScreens.h"
 #include "frame/SceneLoader.h"
-#include "ui/UIManager.h"
 
 void GameFlowManager::PauseGame(bool pause) {
     Engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
@@ -10,7 +10,7 @@ void GameFlowManager::PauseGame(bool pause) {
 
 void GameFlowManager::PrepareSceneChange() {
     Engine::Time::SetTimeScale(1.0f);
-    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
+    if (IGameScreens* screens = IGameScreens::Current()) screens->ShowLoading();
 }
 
 void GameFlowManager::RestartScene() {

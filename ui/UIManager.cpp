@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "ui/GamePanel.h"
+#include "ui/MenuPanel.h"
 
 #include <algorithm>
 
@@ -9,6 +11,7 @@ ENGINE_REGISTER(UIManager) {}
 
 void UIManager::OnCreate() {
     Instance = this;
+    IGameScreens::Register(*this);
     // Every panel below the manager, hidden ones included.
     for (PanelUI* panel : GetGameObject().GetBehavioursInChildren<PanelUI>(true)) {
         const Engine::TypeInfo* type = &panel->GetType();
@@ -71,5 +74,30 @@ Engine::Routine UIManager::WaitAndShow(float delaySec) {
     if (PanelUI* panel = _waitingPanel.Get()) {
         ShowPanel(panel);
         _waitingPanel.Reset();
+    }
+}
+
+void UIManager::ShowMenu() {
+    ShowPanel<MenuPanel>();
+}
+
+void UIManager::ShowBattle() {
+    ShowPanel<GamePanel>();
+}
+
+void UIManager::ShowGameMode(GameMode mode) {
+    GamePanel* panel = GetPanel<GamePanel>();
+    if (!panel) return;
+    switch (mode) {
+        case GameMode::HUMAN:
+        case GameMode::AGENTS:
+            panel->HandleHumanGameMode();
+            break;
+        case GameMode::NEXTBOT:
+            panel->HandleNextbotGameMode();
+            break;
+        case GameMode::TOILETS:
+            panel->HandleToiletGameMode();
+            break;
     }
 }

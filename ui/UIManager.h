@@ -3,12 +3,13 @@
 // a sub-panel opens on top.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "frame/GameScreens.h"
 #include "ui/PanelUI.h"
 
 #include <unordered_map>
 #include <vector>
 
-class UIManager : public Engine::Behaviour {
+class UIManager : public Engine::Behaviour, public IGameScreens {
     ENGINE_BEHAVIOUR(UIManager, Engine::Behaviour)
 public:
     static inline Engine::Ref<UIManager> Instance;
@@ -42,6 +43,12 @@ public:
 
     /// Panels shown and not closed through Hide, in the order they were first shown.
     std::vector<PanelUI*> ActivePanels() const;
+
+    // The game flow's screens.
+    void ShowLoading() override { ShowPanel<LoadingPanel>(); }
+    void ShowMenu() override;
+    void ShowBattle() override;
+    void ShowGameMode(GameMode mode) override;
 
 private:
     PanelUI* FindPanel(const Engine::TypeInfo& type) const;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/SimpleActivator.h"
+#include "frame/SimplePoolEntry.h"
 
 using namespace GameTest;
 

@@ -3,15 +3,12 @@
 // DamageHandler deals the damage once, then runs the authored reactions. Staying inside does not repeat it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/CallbackList.h"
+#include "engine/physics/behaviours/ContactListener.h"
 
 #include <string>
 #include <vector>
 
-namespace Engine::Physics {
-class Collider;
-}
-
-class DamageTrigger : public Engine::Behaviour {
+class DamageTrigger : public Engine::Behaviour, public Engine::Physics::IContactListener {
     ENGINE_BEHAVIOUR(DamageTrigger, Engine::Behaviour)
 public:
     void OnTriggerEnter(Engine::Physics::Collider& other) override;

@@ -1,15 +1,15 @@
 #include "frame/GameFlowManager.h"
 
 #include "engine/core/Time.h"
+#include "frame/GameScreens.h"
 #include "frame/SceneLoader.h"
-#include "ui/UIManager.h"
 
 void GameFlowManager::PauseGame(bool pause) {
     Engine::Time::SetTimeScale(pause ? 0.0f : 1.0f);
 }
 
 void GameFlowManager::ShowLoadingPanel() {
-    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
+    if (IGameScreens* screens = IGameScreens::Current()) screens->ShowLoading();
 }
 
 // The loading panel goes up only for a change that really started: one that does nothing (the scene is

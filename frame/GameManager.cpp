@@ -3,8 +3,7 @@
 #include "engine/core/Cursor.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/GameModeManager.h"
-#include "ui/GamePanel.h"
-#include "ui/UIManager.h"
+#include "frame/GameScreens.h"
 
 ENGINE_REGISTER(GameManager) {
     t.Field("playerController", &GameManager::playerController)
@@ -26,7 +25,7 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::OnServicesReady() {
-    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<GamePanel>();
+    if (IGameScreens* screens = IGameScreens::Current()) screens->ShowBattle();
 }
 
 void GameManager::Apply(const ModeSetup& s) {

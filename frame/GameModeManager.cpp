@@ -1,9 +1,8 @@
 #include "frame/GameModeManager.h"
 
 #include "engine/core/ReflectImpl.h"
+#include "frame/GameScreens.h"
 #include "frame/SceneLoader.h"
-#include "ui/GamePanel.h"
-#include "ui/UIManager.h"
 
 ENGINE_ENUM(GameMode, {{"HUMAN", 0}, {"NEXTBOT", 1}, {"AGENTS", 2}, {"TOILETS", 3}})
 
@@ -36,21 +35,7 @@ void GameModeManager::SetToiletsGameMode() {
 }
 
 void GameModeManager::HandleGameMode() {
-    UIManager* ui = UIManager::Instance.Get();
-    GamePanel* panel = ui ? ui->GetPanel<GamePanel>() : nullptr;
-    if (!panel) return;
-    switch (gameMode) {
-        case GameMode::HUMAN:
-        case GameMode::AGENTS:
-            panel->HandleHumanGameMode();
-            break;
-        case GameMode::NEXTBOT:
-            panel->HandleNextbotGameMode();
-            break;
-        case GameMode::TOILETS:
-            panel->HandleToiletGameMode();
-            break;
-    }
+    if (IGameScreens* screens = IGameScreens::Current()) screens->ShowGameMode(gameMode);
 }
 
 void GameModeManager::SetLevelName(std::string levelName) {
@@ -60,5 +45,5 @@ void GameModeManager::SetLevelName(std::string levelName) {
 
 void GameModeManager::Play() {
     if (SceneLoader::LoadScene(chosenLevelName, false))
-        if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<LoadingPanel>();
+        if (IGameScreens* screens = IGameScreens::Current()) screens->ShowLoading();
 }

@@ -4,6 +4,8 @@
 #include "engine/core/ReflectImpl.h"
 #include "frame/SceneLoader.h"
 #include "services/Localization.h"
+#include "ui/GamePanel.h"
+#include "ui/MenuPanel.h"
 #include "ui/widgets/TextBlock.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@ ENGINE_REGISTER(UIManager) {
 void UIManager::OnCreate() {
     Instance = this;
     SceneLoader::SceneLoadFailedEvent.Subscribe<&UIManager::OnSceneLoadFailed>(this);
+    IGameScreens::Register(*this);
     // Every panel below the manager, hidden ones included.
     for (PanelUI* panel : GetGameObject().GetBehavioursInChildren<PanelUI>(true)) {
         const Engine::TypeInfo* type = &panel->GetType();
@@ -112,5 +115,30 @@ Engine::Routine UIManager::WaitAndShow(float delaySec) {
     if (PanelUI* panel = _waitingPanel.Get()) {
         ShowPanel(panel);
         _waitingPanel.Reset();
+    }
+}
+
+void UIManager::ShowMenu() {
+    ShowPanel<MenuPanel>();
+}
+
+void UIManager::ShowBattle() {
+    ShowPanel<GamePanel>();
+}
+
+void UIManager::ShowGameMode(GameMode mode) {
+    GamePanel* panel = GetPanel<GamePanel>();
+    if (!panel) return;
+    switch (mode) {
+        case GameMode::HUMAN:
+        case GameMode::AGENTS:
+            panel->HandleHumanGameMode();
+            break;
+        case GameMode::NEXTBOT:
+            panel->HandleNextbotGameMode();
+            break;
+        case GameMode::TOILETS:
+            panel->HandleToiletGameMode();
+            break;
     }
 }

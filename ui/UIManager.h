@@ -3,6 +3,7 @@
 // a sub-panel opens on top.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "frame/GameScreens.h"
 #include "ui/PanelUI.h"
 
 #include <string>
@@ -12,7 +13,7 @@
 
 class TextBlock;
 
-class UIManager : public Engine::Behaviour {
+class UIManager : public Engine::Behaviour, public IGameScreens {
     ENGINE_BEHAVIOUR(UIManager, Engine::Behaviour)
 public:
     static inline Engine::Ref<UIManager> Instance;
@@ -54,6 +55,12 @@ public:
     void ShowNotice(std::string_view itemName);
     /// A scene change failed: the player stays where they were, and is told.
     void OnSceneLoadFailed(const std::string& sceneName);
+
+    // The game flow's screens.
+    void ShowLoading() override { ShowPanel<LoadingPanel>(); }
+    void ShowMenu() override;
+    void ShowBattle() override;
+    void ShowGameMode(GameMode mode) override;
 
 private:
     PanelUI* FindPanel(const Engine::TypeInfo& type) const;

@@ -11,7 +11,6 @@
 //   OnAfterFrame  each frame after every OnFrame
 //   OnDisable     each time it stops being active and enabled (also before destruction)
 //   OnDestroy     once, when it is destroyed (end of frame), if OnCreate ran
-//   OnCollisionEnter / OnTriggerEnter  after a physics step, for contacts of colliders on its object
 // Override only what you use: the world learns from the first call of the empty base version that a class
 // does not use a tick, and stops calling it.
 #include "engine/core/Object.h"
@@ -26,11 +25,6 @@ namespace Engine {
 class GameObject;
 class Transform;
 class World;
-
-namespace Physics {
-struct Collision;  // defined by the physics behaviours
-class Collider;
-}  // namespace Physics
 
 enum class Tick { Frame = 0, AfterFrame = 1, PhysicsStep = 2 };
 inline constexpr int TickCount = 3;
@@ -70,10 +64,6 @@ public:
     virtual void OnPhysicsStep();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Contacts, delivered after a physics step to the behaviours on both parties' objects (only while active
-    // and enabled): the first touching step of a pair, and each entry into a trigger.
-    virtual void OnCollisionEnter(const Physics::Collision& /*collision*/) {}
-    virtual void OnTriggerEnter(Physics::Collider& /*other*/) {}
 
 private:
     friend class GameObject;

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/World.h"
-#include "frame/SimpleActivator.h"
 
 ENGINE_ENUM(PoolType, {{"AudioPlayer", 0}, {"Nextbot", 1}, {"Toilet", 2}})
 
@@ -18,7 +17,6 @@ ENGINE_REGISTER(PoolManager) {}
 ENGINE_REGISTER(PoolEntry) {
     t.Method("Kill", &PoolEntry::Kill);
 }
-ENGINE_REGISTER(SimplePoolEntry) {}
 
 // ------------------------------------------------------------------------------------------------ pool
 
@@ -98,21 +96,4 @@ void PoolEntry::Kill() {
 
 void PoolEntry::SetPosition(const Engine::Vector3& position) {
     GetTransform().SetPosition(position);
-}
-
-SimpleActivator* SimplePoolEntry::Activator() {
-    if (!_activator) _activator = GetBehaviour<SimpleActivator>();
-    return _activator.Get();
-}
-
-void SimplePoolEntry::Enable(bool enable) {
-    PoolEntry::Enable(enable);
-    if (!enable) return;
-    if (SimpleActivator* a = Activator()) {
-        Engine::Ref<SimplePoolEntry> self(this);
-        a->SetHideCallback([self] {
-            if (SimplePoolEntry* e = self.Get()) e->Kill();
-        });
-        a->Show();
-    }
 }

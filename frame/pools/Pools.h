@@ -76,16 +76,3 @@ public:
 private:
     KillCallback _killCallback;
 };
-
-class SimpleActivator;
-
-/// A pooled object that returns itself after its activator's hide delay.
-class SimplePoolEntry : public PoolEntry {
-    ENGINE_BEHAVIOUR(SimplePoolEntry, PoolEntry)
-public:
-    void Enable(bool enable) override;
-
-private:
-    SimpleActivator* Activator();
-    Engine::Ref<SimpleActivator> _activator;
-};

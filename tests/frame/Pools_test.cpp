@@ -5,6 +5,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/testing/CallRecorder.h"
 #include "frame/SimpleActivator.h"
+#include "frame/SimplePoolEntry.h"
 
 using namespace GameTest;
 

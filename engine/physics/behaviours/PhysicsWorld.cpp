@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/behaviours/CharacterController.h"
 #include "engine/physics/behaviours/Collision.h"
+#include "engine/physics/behaviours/ContactListener.h"
 #include "engine/physics/behaviours/Joints.h"
 #include "engine/physics/behaviours/MeshCollider.h"
 #include "engine/physics/behaviours/PhysicsSettings.h"
@@ -36,13 +37,18 @@ const PhysicsSettings* ProjectSettings() {
 /// Runs `fn` on every active, enabled behaviour of `object`, as the list was when delivery began.
 template <class Fn>
 void DeliverTo(GameObject& object, Fn&& fn) {
-    std::vector<Ref<Behaviour>> targets;
-    targets.reserve(object.BehaviourCount());
-    for (size_t i = 0; i < object.BehaviourCount(); ++i)
-        targets.emplace_back(object.BehaviourAt(i));
-    for (const Ref<Behaviour>& ref : targets) {
-        Behaviour* b = ref.Get();
-        if (b && b->IsActiveAndEnabled()) fn(*b);
+    struct Target {
+        Ref<Behaviour> alive;
+        IContactListener* listener;
+    };
+    std::vector<Target> targets;
+    for (size_t i = 0; i < object.BehaviourCount(); ++i) {
+        Behaviour* b = object.BehaviourAt(i);
+        if (auto* listener = dynamic_cast<IContactListener*>(b)) targets.push_back({b, listener});
+    }
+    for (const Target& t : targets) {
+        Behaviour* b = t.alive.Get();
+        if (b && b->IsActiveAndEnabled()) fn(*t.listener);
     }
 }
 
@@ -335,10 +341,10 @@ void PhysicsWorld::DeliverContacts() {
         if (GameObject* o = d.bodyObject.Get()) DeliverTo(*o, call);
     };
     for (const Delivery& d : collisions)
-        deliver(d, [&](Behaviour& b) { b.OnCollisionEnter(d.collision); });
+        deliver(d, [&](IContactListener& l) { l.OnCollisionEnter(d.collision); });
     for (const Delivery& d : triggers)
-        deliver(d, [&](Behaviour& b) {
-            if (Collider* other = d.other.Get()) b.OnTriggerEnter(*other);
+        deliver(d, [&](IContactListener& l) {
+            if (Collider* other = d.other.Get()) l.OnTriggerEnter(*other);
         });
 }
 

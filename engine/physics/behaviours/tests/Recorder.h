@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/behaviours/Collider.h"
 #include "engine/physics/behaviours/Collision.h"
+#include "engine/physics/behaviours/ContactListener.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace Engine::Physics::Test {
 
-class ContactRecorder : public Behaviour {
+class ContactRecorder : public Behaviour, public IContactListener {
     ENGINE_BEHAVIOUR(ContactRecorder, Behaviour)
 public:
     struct Entry {

@@ -1,5 +1,4 @@
-// The game program with its window: a run that ends in a screenshot, a script in the window, the F12 key
-// and the list of SDL event handlers.
+// The game program with its window: a run that ends in a screenshot, a script in the window, the F12 key.
 #include <SDL.h>
 #include <sys/wait.h>
 
@@ -7,12 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "Fixture.h"
-#include "engine/core/Log.h"
-
-#ifdef RENDER_TESTS_WITH_GAME
 #include "app/Display.h"
-#endif
+#include "engine/core/Log.h"
+#include "engine/render/behaviours/tests/Fixture.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -20,7 +16,6 @@ using namespace Engine::Render::Testing;
 
 namespace {
 
-#ifdef GAME_BINARY
 // Runs the game; the GL driver keeps some memory until it is unloaded after the leak checker ran, so the
 // checker is off for these child processes (the library tests cover our own allocations).
 int RunGame(const std::string& arguments, const std::filesystem::path& output) {
@@ -30,9 +25,8 @@ int RunGame(const std::string& arguments, const std::filesystem::path& output) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-#endif
 
-[[maybe_unused]] bool ReadsAsPicture(const Image& image) {
+bool ReadsAsPicture(const Image& image) {
     if (image.Empty()) return false;
     const Color corner = image.Pixel(0, 0);
     int different = 0;
@@ -45,9 +39,6 @@ int RunGame(const std::string& arguments, const std::filesystem::path& output) {
 }  // namespace
 
 TEST(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
-#ifndef GAME_BINARY
-    GTEST_SKIP() << "built without the game program";
-#else
     TempFolder data{"render_program"};
     const auto log = data.Path() / "out.txt";
     const auto shot = data.Path() / "menu.png";
@@ -78,43 +69,9 @@ TEST(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
     EXPECT_EQ(
         RunGame(common + " --headless --frames 2 --screenshot " + (data.Path() / "no.png").string(), log), 1);
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "no.png"));
-#endif
-}
-
-TEST_F(RenderSceneTest, EverySdlEventReachesTheWindowEventHandlers) {
-    int first = 0, second = 0;
-    Uint32 seen = 0;
-    render->WindowEvents().Subscribe([&](const SDL_Event& e) {
-        ++first;
-        seen = e.type;
-    });
-    const SubscriptionId id = render->WindowEvents().Subscribe([&](const SDL_Event&) { ++second; });
-    SDL_Event event{};
-    event.type = SDL_USEREVENT;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-    _world->Frame();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 1);
-    EXPECT_EQ(seen, static_cast<Uint32>(SDL_USEREVENT));
-
-    render->WindowEvents().Unsubscribe(id);
-    event.type = SDL_KEYDOWN;
-    SDL_PushEvent(&event);
-    _world->Frame();
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(second, 1);
-    EXPECT_EQ(seen, static_cast<Uint32>(SDL_KEYDOWN));
-
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-    _world->Frame();
-    EXPECT_TRUE(render->QuitRequested()) << "the window's own handling runs too";
 }
 
 TEST_F(RenderSceneTest, F12SavesAScreenshotIntoTheDataFolder) {
-#ifndef RENDER_TESTS_WITH_GAME
-    GTEST_SKIP() << "built without the game program";
-#else
     AddCamera("Camera", {0, 0, -3});
     AddCube("Cube", {0, 0, 0}, {1, 0, 0, 1});
     Game::AddScreenshotKey(*render, _assets.Path());
@@ -133,5 +90,4 @@ TEST_F(RenderSceneTest, F12SavesAScreenshotIntoTheDataFolder) {
     EXPECT_TRUE(IsRed(LoadImageFile(shots[0]).Pixel(80, 60)));
     EXPECT_NE(Game::NextScreenshotPath(_assets.Path()), shots[0])
         << "a second shot in the same second gets its own name";
-#endif
 }

@@ -1,13 +1,10 @@
 // The battle map "Arena" from the real assets, with the game's own types: drawn through GL it is a lit,
 // textured picture; headless it builds the same frame with the null renderer.
-#include "Fixture.h"
+#include "app/Boot.h"
 #include "engine/core/Log.h"
 #include "engine/render/behaviours/Light.h"
-
-#ifdef RENDER_TESTS_WITH_GAME
-#include "app/Boot.h"
+#include "engine/render/behaviours/tests/Fixture.h"
 #include "engine/settings/Settings.h"
-#endif
 
 #include <cmath>
 #include <set>
@@ -21,9 +18,6 @@ namespace {
 class ArenaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef RENDER_TESTS_WITH_GAME
-        GTEST_SKIP() << "built without the game's code (configure with frame/ and app/)";
-#else
         Assets::ClearCache();
         Game::BootOptions options;  // assets from $GAME_ASSETS
         options.dataDir = data.Path();
@@ -31,13 +25,10 @@ protected:
         options.openFirstScene = false;
         booted = Game::Boot(options);
         ASSERT_TRUE(booted.ok);
-#endif
     }
     void TearDown() override {
         booted.world.reset();
-#ifdef RENDER_TESTS_WITH_GAME
         Settings::Use(nullptr);
-#endif
         Assets::ClearCache();
     }
 
@@ -55,13 +46,7 @@ protected:
     }
 
     TempFolder data{"render_arena"};
-#ifdef RENDER_TESTS_WITH_GAME
     Game::Booted booted;
-#else
-    struct {
-        std::unique_ptr<World> world;
-    } booted;
-#endif
 };
 
 int MeshRenderersIn(const Scene& scene) {

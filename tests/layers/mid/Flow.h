@@ -1,0 +1,4 @@
+#pragma once
+#include "mid/Other.h"
+#include "mid/base/Pool.h"
+#include "top/Screen.h"

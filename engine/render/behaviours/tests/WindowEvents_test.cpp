@@ -19,7 +19,7 @@ TEST_F(RenderSceneTest, EverySdlEventReachesTheWindowEventHandlers) {
     SDL_Event event{};
     event.type = SDL_USEREVENT;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(seen, static_cast<Uint32>(SDL_USEREVENT));
@@ -27,13 +27,13 @@ TEST_F(RenderSceneTest, EverySdlEventReachesTheWindowEventHandlers) {
     render->WindowEvents().Unsubscribe(id);
     event.type = SDL_KEYDOWN;
     SDL_PushEvent(&event);
-    world->Frame();
+    _world->Frame();
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(seen, static_cast<Uint32>(SDL_KEYDOWN));
 
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
-    world->Frame();
+    _world->Frame();
     EXPECT_TRUE(render->QuitRequested()) << "the window's own handling runs too";
 }

@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,12 +32,20 @@ struct Battle {
 
     Battle(int monsters, bool chasing) {
         Engine::Log::SetConsole(false);
-        const auto data = std::filesystem::temp_directory_path() / "battle_bench";
+        // A folder of this process: two benchmark runs at once must not refuse each other's data folder.
+        const auto data =
+            std::filesystem::temp_directory_path() / ("battle_bench_" + std::to_string(::getpid()));
         booted = Game::Boot({.assets = {},
                              .dataDir = data,
                              .fixedClock = true,
                              .openFirstScene = false,
-                             .headlessAudio = true});
+                             .headlessAudio = true,
+                             .seed = 1});
+        if (!booted.ok) {
+            std::fprintf(stderr, "battle bench: the game did not boot (see %s)\n",
+                         (data / "game.log").c_str());
+            std::exit(1);
+        }
         Engine::World& world = *booted.world;
         world.LoadSceneAsync("Service", Engine::LoadSceneMode::Additive);
         world.LoadSceneAsync("Arena", Engine::LoadSceneMode::Additive);

@@ -54,11 +54,20 @@ struct Screen {
     explicit Screen(bool openMenu, bool windowed = true) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Engine::Log::SetConsole(false);
+        // A folder of this process: two benchmark runs at once must not refuse each other's data folder.
+        const auto data =
+            std::filesystem::temp_directory_path() / ("screen_bench_" + std::to_string(::getpid()));
         booted = Game::Boot({.assets = {},
-                             .dataDir = std::filesystem::temp_directory_path() / "screen_bench",
+                             .dataDir = data,
                              .fixedClock = true,
                              .openFirstScene = openMenu,
-                             .headlessAudio = true});
+                             .headlessAudio = true,
+                             .seed = 1});
+        if (!booted.ok) {
+            std::fprintf(stderr, "screen bench: the game did not boot (see %s)\n",
+                         (data / "game.log").c_str());
+            std::exit(1);
+        }
         auto* display = Game::OpenDisplay(World(), {.headless = !windowed, .width = 1280, .height = 720});
         if (display) {
             display->GetWindow().SetTargetFrameRate(0);  // measure the work (GPU waits included), not the cap

@@ -4,7 +4,7 @@
 #include "engine/core/ReflectImpl.h"
 
 ENGINE_REGISTER(AudioClipSO) {
-    t.Field("_playersLimit", &AudioClipSO::_playersLimit)
+    t.Count("_playersLimit", &AudioClipSO::_playersLimit)
         .Field("_clip", &AudioClipSO::_clip)
         .Field("_loop", &AudioClipSO::_loop)
         .Field("_group", &AudioClipSO::_group)

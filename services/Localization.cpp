@@ -109,7 +109,8 @@ std::string LocalizationData::ToJson() const {
     }
     nlohmann::ordered_json doc;
     doc["LocalizationItems"] = std::move(rows);
-    return doc.dump(4);
+    // Replacing bad bytes rather than throwing: a table built in code may hold anything.
+    return doc.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 const std::array<int, 9>& LocalizationManager::LanguageList() {

@@ -45,6 +45,9 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return _live; }
+    /// Its destruction (or its object's) was asked for this frame: it hears of nothing more, though it is
+    /// present until the end of the frame.
+    bool IsBeingDestroyed() const { return _destroyRequested || _halted; }
 
     template <class T>
     T* GetBehaviour() const;

@@ -41,8 +41,11 @@ enum class RetargetMode {
     AlwaysReplan,    // search a full path on every destination change (for comparison)
 };
 
+/// Enabled agents one crowd can hold at most; the crowd's tables are sized by the setting up front.
+inline constexpr int kMaxCrowdAgents = 10000;
+
 struct CrowdSettings {
-    int maxAgents = 256;          // enabled agents at once
+    int maxAgents = 256;          // enabled agents at once [Limit: 1..kMaxCrowdAgents]
     float maxAgentRadius = 1.0f;  // sizes the neighbour grid and how far agents are snapped onto the mesh
     Vector3 placementExtents{2.0f, 4.0f, 2.0f};  // search box half size for Add, Warp, SetDestination
     RetargetMode retarget = RetargetMode::AdjustCorridor;

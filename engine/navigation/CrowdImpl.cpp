@@ -10,7 +10,10 @@ using namespace Detail;
 
 Crowd::Impl::Impl(const NavMesh& navMesh, const CrowdSettings& crowdSettings)
     : mesh(navMesh.Internal()), settings(crowdSettings) {
-    settings.maxAgents = std::max(1, settings.maxAgents);
+    if (settings.maxAgents > kMaxCrowdAgents)
+        Log::Error("crowd: {} agents asked for; a crowd holds at most {}", settings.maxAgents,
+                   kMaxCrowdAgents);
+    settings.maxAgents = std::clamp(settings.maxAgents, 1, kMaxCrowdAgents);
     settings.maxAgentRadius = std::max(0.01f, settings.maxAgentRadius);
     driftBudget = settings.maxDriftReplansPerUpdate;
     if (!mesh) {

@@ -80,6 +80,18 @@ TEST_F(LocalizationTest, ResourceRoundTripsAndABrokenOneIsReportedWithItsPlace) 
     EXPECT_EQ(LocalizationManager::GetText("k"), "a");
 }
 
+TEST_F(LocalizationTest, ATableBuiltInCodeWithABadByteIsWrittenWithTheByteReplaced) {
+    LocalizationData data;
+    data.LocalizationItems.push_back(TextItem("broken", "caf\xE9", "", "", "", "", "", "", "", ""));
+    std::string text;
+    ASSERT_NO_THROW(text = data.ToJson());
+    LocalizationData back;
+    std::string error;
+    ASSERT_TRUE(LocalizationData::FromJson(text, back, error)) << error;
+    ASSERT_EQ(back.LocalizationItems.size(), 1u);
+    EXPECT_EQ(back.LocalizationItems[0].EnText, "caf\xEF\xBF\xBD") << "the replacement character";
+}
+
 TEST_F(LocalizationTest, ARowWithBytesThatAreNotUtf8IsDroppedAndNamedByLineAndTheOthersStay) {
     struct Case {
         const char* what;

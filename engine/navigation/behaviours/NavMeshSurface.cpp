@@ -174,7 +174,7 @@ ENGINE_REGISTER(Engine::Navigation::NavMeshSurface) {
         .Field("maxVertsPerPolygon", &S::maxVertsPerPolygon)
         .Field("detailSampleDistance", &S::detailSampleDistance)
         .Field("detailSampleMaxError", &S::detailSampleMaxError)
-        .Field("maxAgents", &S::maxAgents)
+        .Count("maxAgents", &S::maxAgents)
         .Field("maxAgentRadius", &S::maxAgentRadius)
         .Field("useCache", &S::useCache)
         .Field("cacheName", &S::cacheName);

@@ -48,7 +48,7 @@ void DeliverTo(GameObject& object, Fn&& fn) {
     }
     for (const Target& t : targets) {
         Behaviour* b = t.alive.Get();
-        if (b && b->IsActiveAndEnabled()) fn(*t.listener);
+        if (b && b->IsActiveAndEnabled() && !b->IsBeingDestroyed()) fn(*t.listener);
     }
 }
 

@@ -317,6 +317,17 @@ TEST_F(AgentTest, FullCrowdTurnsAwayTheExtraAgentOnceUntilItIsEnabledAgain) {
     EXPECT_GT(c->GetTransform().Position().x, -8.0f);
 }
 
+TEST_F(AgentTest, ACrowdSizeBeyondTheLimitIsCappedWithAnErrorAndAgentsStillWalk) {
+    Log::Capture log;
+    scene = Load(SceneOf({Surface(R"("maxAgents": 2147483647)"), Floor(), Agent("A", "[-10, 0, 0]")}));
+    _world->Frame();
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "2147483647 agents asked for; a crowd holds at most 10000"));
+    auto* a = Find<NavMeshAgent>(scene, "A");
+    ASSERT_TRUE(a->SetDestination({10, 0, 0}));
+    _world->RunFrames(60);
+    EXPECT_GT(a->GetTransform().Position().x, -8.0f);
+}
+
 TEST_F(AgentTest, AgentPlacedOffTheMeshIsLeftAloneUntilWarpedOntoIt) {
     NavMeshAgent* agent = LoadWalker("", "[0, 30, 40]");
     _world->Frame();

@@ -151,5 +151,29 @@ TEST_F(ContactTest, OnlyActiveEnabledBehavioursHearAndAReceiverMayDeactivateItsO
     EXPECT_FALSE(Object(scene, "Zone")->ActiveSelf());
 }
 
+TEST_F(ContactTest, AnObjectDestroyedByTheFirstReceiverHearsNoMoreOfThatEntry) {
+    Scene* scene = Load(R"({"objects": [)" + Ground() + R"(,
+        {"name": "Zone", "behaviours": [
+            {"type": "Engine::Physics::BoxCollider", "isTrigger": true, "size": [4, 2, 4]},
+            )" + Recording +
+                        "," + Recording + R"(]},
+        {"name": "Ball", "position": [0, 3, 0], "behaviours": [
+            {"type": "Engine::Physics::Rigidbody"},
+            {"type": "Engine::Physics::SphereCollider", "radius": 0.25}]}]})");
+    std::vector<ContactRecorder*> zone = Object(scene, "Zone")->GetBehaviours<ContactRecorder>();
+    ASSERT_EQ(zone.size(), 2u);
+    Ref<GameObject> zoneObject(Object(scene, "Zone"));
+    int firstHeard = 0, secondHeard = 0;
+    zone[0]->react = [&](const Collision*, Collider*) {
+        ++firstHeard;
+        Destroy(zoneObject.Get());  // freed at the end of the frame, silent from now on
+    };
+    zone[1]->react = [&](const Collision*, Collider*) { ++secondHeard; };
+    _world->RunFrames(60);
+    EXPECT_EQ(firstHeard, 1);
+    EXPECT_EQ(secondHeard, 0) << "a receiver on an object being destroyed hears nothing more";
+    EXPECT_FALSE(zoneObject);
+}
+
 }  // namespace
 }  // namespace Engine::Physics::Test

@@ -214,12 +214,18 @@ TextLayout LayoutText(const FontLibrary& fonts, GlyphCache* cache, const StyledT
     const Prepared prepared = Prepare(fonts, text, settings);
     layout.missingGlyphs = prepared.shaped.missingGlyphs;
 
-    const int requested = std::max(1, static_cast<int>(std::lround(settings.fontSize)));
+    // Authored sizes become whole pixels only once they are in range: a float past the integer range has no
+    // integer value.
+    const auto inRange = [](float size) {
+        return std::isnan(size) ? 1.0f : std::clamp(size, 1.0f, kMaxFontSize);
+    };
+    const int requested = static_cast<int>(std::lround(inRange(settings.fontSize)));
     int baseSize = requested;
     Block block = Measure(prepared, settings, baseSize, 1.0f);
     if (settings.overflow == Overflow::Shrink) {
-        int low = std::max(1, static_cast<int>(std::ceil(std::min(settings.minSize, settings.maxSize))));
-        int high = std::max(low, static_cast<int>(std::floor(std::max(settings.minSize, settings.maxSize))));
+        int low = static_cast<int>(std::ceil(inRange(std::min(settings.minSize, settings.maxSize))));
+        int high = std::max(
+            low, static_cast<int>(std::floor(inRange(std::max(settings.minSize, settings.maxSize)))));
         auto measureAt = [&](int size) {
             return Measure(prepared, settings, size,
                            static_cast<float>(size) / static_cast<float>(requested));

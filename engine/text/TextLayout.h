@@ -21,8 +21,11 @@ enum class Overflow {
     Shrink,    // the largest size between minSize and maxSize that fits (minSize if none does)
 };
 
+/// Sizes outside 1..kMaxFontSize pixels (NaN included) are laid out at the nearest end of that range.
+inline constexpr float kMaxFontSize = 1024;
+
 struct LayoutSettings {
-    float fontSize = 16;    // pixels
+    float fontSize = 16;    // pixels [Limit: 1..kMaxFontSize]
     float lineSpacing = 1;  // multiple of the face's natural line height
     Vector2 box{0, 0};      // rectangle size; a width of 0 never wraps, a height of 0 never limits
     bool wrap = true;

@@ -112,6 +112,25 @@ struct WrapCase {
     size_t lines;
 };
 
+TEST_F(LayoutTest, SizesOutOfRangeLayOutAtTheNearestEndOfTheRange) {
+    const float largest = text.Layout("Ab", Settings(kMaxFontSize)).size.y;
+    const float smallest = text.Layout("Ab", Settings(1)).size.y;
+    ASSERT_GT(largest, smallest);
+    const struct {
+        float size;
+        float expected;
+    } cases[] = {{1e30f, largest}, {INFINITY, largest}, {-1e30f, smallest}, {0, smallest}, {NAN, smallest}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(text.Layout("Ab", Settings(c.size)).size.y, c.expected) << c.size;
+        LayoutSettings shrink = Settings(20);
+        shrink.overflow = Overflow::Shrink;
+        shrink.box = {4000, 4000};
+        shrink.minSize = c.size;
+        shrink.maxSize = c.size;
+        EXPECT_EQ(text.Layout("Ab", shrink).size.y, c.expected) << "shrink between " << c.size;
+    }
+}
+
 TEST_F(LayoutTest, WrapsAtTheWidth) {
     const WrapCase cases[] = {
         {"two words a line", "aaa aaa aaa aaa", "aaa aaa", 2},

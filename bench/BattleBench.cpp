@@ -26,6 +26,12 @@
 
 namespace {
 
+// The battle's random numbers: BENCH_SEED, else 1, so runs compare the same fight.
+uint32_t Seed() {
+    const char* text = std::getenv("BENCH_SEED");
+    return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 1u;
+}
+
 struct Battle {
     Game::Booted booted;
     Engine::Scene* arena = nullptr;
@@ -40,7 +46,7 @@ struct Battle {
                              .fixedClock = true,
                              .openFirstScene = false,
                              .headlessAudio = true,
-                             .seed = 1});
+                             .seed = Seed()});
         if (!booted.ok) {
             std::fprintf(stderr, "battle bench: the game did not boot (see %s)\n",
                          (data / "game.log").c_str());

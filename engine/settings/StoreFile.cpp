@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <cctype>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace Engine::Settings {
@@ -132,13 +134,20 @@ OpenAttempt OpenFileDatabase(const fs::path& file) {
     return attempt;
 }
 
+// An empty database in memory on `attempt`'s connection; the reason when there is none.
+std::optional<std::string> OpenMemoryConnection(OpenAttempt& attempt) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    attempt.connection.db.reset(raw);
+    if (rc != SQLITE_OK) return Sql::Failure(raw, rc).reason;
+    sqlite3_extended_result_codes(raw, 1);
+    return std::nullopt;
+}
+
 OpenAttempt OpenMemoryDatabase() {
     OpenAttempt attempt;
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    attempt.connection.db.reset(raw);
-    if (rc != SQLITE_OK) return Failed(Problem::Unusable, Sql::Failure(raw, rc).reason);
-    sqlite3_extended_result_codes(raw, 1);
+    if (auto problem = OpenMemoryConnection(attempt)) return Failed(Problem::Unusable, *problem);
+    sqlite3* raw = attempt.connection.db.get();
     if (auto layout = CreateLayout(raw); layout.problem != Problem::None)
         return Failed(Problem::Unusable, layout.reason);
     if (auto s = PrepareStatements(attempt.connection); !s.Ok()) return Failed(Problem::Unusable, s.reason);
@@ -148,16 +157,13 @@ OpenAttempt OpenMemoryDatabase() {
 
 OpenAttempt CopyToMemory(sqlite3* source) {
     OpenAttempt attempt;
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    attempt.connection.db.reset(raw);
-    if (rc != SQLITE_OK) return Failed(Problem::Unusable, Sql::Failure(raw, rc).reason);
-    sqlite3_extended_result_codes(raw, 1);
+    if (auto problem = OpenMemoryConnection(attempt)) return Failed(Problem::Unusable, *problem);
+    sqlite3* raw = attempt.connection.db.get();
     sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
     if (!backup)
         return Failed(Problem::Unusable,
                       fmt::format("cannot be copied: {}", Sql::Failure(raw, sqlite3_errcode(raw)).reason));
-    rc = sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         return Failed(Classify(rc), fmt::format("cannot be copied: {} (code {})", sqlite3_errstr(rc), rc));

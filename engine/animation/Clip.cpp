@@ -20,11 +20,12 @@ float Clip::LocalTime(double elapsed) const {
     return float(wrapped);
 }
 
-void Clip::EventsCrossed(double from, double to, bool includeFrom, std::vector<int>& out) const {
+void Clip::EventsCrossed(double from, double to, bool includeFrom, bool looping,
+                         std::vector<int>& out) const {
     if (events.empty() || to < from) return;
     std::vector<std::pair<double, int>> crossed;
     const auto inside = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
-    if (!loop || length <= 0) {
+    if (!looping || length <= 0) {
         const double end = std::max(0.0, double(length));
         from = std::clamp(from, 0.0, end);
         to = std::clamp(to, 0.0, end);
@@ -55,8 +56,11 @@ BoundClip::BoundClip(const Clip& clip, const Skeleton& skeleton) : _clip(&clip) 
 }
 
 void BoundClip::Sample(double elapsed, Pose& pose) const {
+    if (_clip) SampleAt(_clip->LocalTime(elapsed), pose);
+}
+
+void BoundClip::SampleAt(float t, Pose& pose) const {
     if (!_clip) return;
-    const float t = _clip->LocalTime(elapsed);
     for (size_t i = 0; i < _bones.size(); ++i) {
         const int bone = _bones[i];
         if (bone < 0 || size_t(bone) >= pose.bones.size()) continue;

@@ -52,7 +52,11 @@ struct Clip {
     /// seconds of unwrapped play time: those in (from, to], and at `from` too when `includeFrom` (the first
     /// update of a play). A loop repeats its events every length; a clip that does not loop stops at its end,
     /// so an event at the end fires once when the head reaches it.
-    void EventsCrossed(double from, double to, bool includeFrom, std::vector<int>& out) const;
+    void EventsCrossed(double from, double to, bool includeFrom, std::vector<int>& out) const {
+        EventsCrossed(from, to, includeFrom, loop, out);
+    }
+    /// The same with the loop flag given (a state may loop a clip that does not, or the other way round).
+    void EventsCrossed(double from, double to, bool includeFrom, bool looping, std::vector<int>& out) const;
 };
 
 /// A clip's curves resolved against one skeleton; curves naming nothing in it are skipped.
@@ -65,6 +69,8 @@ public:
     /// Writes the animated channels at `elapsed` seconds of play (wrapped or held, see Clip::LocalTime) into
     /// `pose`, leaving everything the clip does not animate as it is.
     void Sample(double elapsed, Pose& pose) const;
+    /// The same at a local time within [0, length].
+    void SampleAt(float localTime, Pose& pose) const;
 
 private:
     const Clip* _clip = nullptr;

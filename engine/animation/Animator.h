@@ -80,6 +80,7 @@ public:
     // Layers and states.
     int LayerCount() const { return int(_layers.size()); }
     int FindLayer(std::string_view name) const;
+    /// Clamped to 0..1; the first layer always counts fully and keeps 1.
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;
     /// Index of the state in the layer, by name or by hash, or −1.

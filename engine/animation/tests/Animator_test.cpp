@@ -500,3 +500,30 @@ TEST(Animator, AFixedScriptedRunGivesTheSamePosesEveryTime) {
     }
     EXPECT_EQ(h, 1638013055u) << "poses changed; if on purpose, take the new hash";
 }
+
+TEST(Animator, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
+    // Movement 0..1 between Walk (1 s) and a nested tree of two runs (0.5 s each, one at half speed = 1 s).
+    const char* text = R"({ "name": "speeds",
+      "parameters": [ { "name": "Movement", "type": "float" }, { "name": "Lean", "type": "float" } ],
+      "layers": [ { "name": "Base", "states": [ { "name": "Move", "tree": { "type": "1d", "parameter": "Movement",
+        "children": [ { "clip": "Walk", "threshold": 0 },
+                      { "threshold": 1, "tree": { "type": "1d", "parameter": "Lean", "children": [
+                          { "clip": "Run", "threshold": 0 }, { "clip": "Run", "threshold": 1, "timeScale": 0.5 } ] } } ] } } ] } ] })";
+    Animator a(ControllerFrom(text), SmallSkeleton(),
+               Library({Hold("Walk", 0, 1, true), Hold("Run", 2, 0.5f, true)}));
+    struct Case {
+        float movement, lean;
+        float secondsPerLoop;
+        float rootX;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0}, {1, 0, 0.5f, 2}, {0.5f, 0, 0.75f, 1}, {1, 1, 1, 2}, {0.5f, 0.5f, 0.875f, 1}};
+    for (const Case& k : cases) {
+        a.SetFloat("Movement", k.movement);
+        a.SetFloat("Lean", k.lean);
+        a.Play("Move");
+        a.Update(0.1f);
+        EXPECT_NEAR(a.NormalizedTime(0), 0.1f / k.secondsPerLoop, 1e-5f) << k.movement << ", " << k.lean;
+        EXPECT_NEAR(RootX(a), k.rootX, 1e-5f);
+    }
+}

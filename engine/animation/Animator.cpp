@@ -470,7 +470,7 @@ void Animator::Evaluate(const LayerState& layer, Playing& playing, Pose& into) {
     }
 }
 
-void Animator::Update(float dt) {
+void Animator::Update(float dt, bool evaluatePose) {
     _events.clear();
     if (!_enabled) return;
     for (size_t l = 0; l < _layers.size(); ++l) {
@@ -505,6 +505,7 @@ void Animator::Update(float dt) {
                 }
         if (taken) Take(layer, *taken);
 
+        if (!evaluatePose) continue;
         if (layer.inTransition) {
             if (layer.fromFrozen)
                 layer.output = layer.frozen;
@@ -518,6 +519,7 @@ void Animator::Update(float dt) {
         }
     }
 
+    if (!evaluatePose) return;
     _pose.CopyRest(*_skeleton);
     for (size_t l = 0; l < _layers.size(); ++l) {
         const LayerState& layer = _layers[l];

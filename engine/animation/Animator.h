@@ -111,8 +111,10 @@ public:
     void SetEnabled(bool enabled) { _enabled = enabled; }
     bool IsEnabled() const { return _enabled; }
 
-    /// Advances by `dt` seconds: times, transitions, the final pose and this update's events.
-    void Update(float dt);
+    /// Advances by `dt` seconds: times, transitions, the final pose and this update's events. With
+    /// `evaluatePose` false (a character nobody sees) times, transitions and events go on as usual but the
+    /// pose keeps its last value, for a fraction of the cost.
+    void Update(float dt, bool evaluatePose = true);
     const Pose& GetPose() const { return _pose; }
     const std::vector<FiredEvent>& Events() const { return _events; }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -525,5 +526,79 @@ TEST(Animator, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
         a.Update(0.1f);
         EXPECT_NEAR(a.NormalizedTime(0), 0.1f / k.secondsPerLoop, 1e-5f) << k.movement << ", " << k.lean;
         EXPECT_NEAR(RootX(a), k.rootX, 1e-5f);
+    }
+}
+
+TEST(Animator, AnUnseenAnimatorKeepsTimeAndEventsAndCatchesUpOnTheNextEvaluatedUpdate) {
+    Animator seen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+    Animator unseen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+    int seenHits = 0, unseenHits = 0;
+    for (int update = 1; update <= 30; ++update) {
+        if (update == 4) {
+            seen.SetTrigger("Attack");
+            unseen.SetTrigger("Attack");
+        }
+        seen.Update(Dt);
+        unseen.Update(Dt, update % 10 == 0);  // evaluated one update in ten
+        seenHits += int(seen.Events().size());
+        unseenHits += int(unseen.Events().size());
+        EXPECT_EQ(unseen.CurrentStateHash(0), seen.CurrentStateHash(0)) << update;
+        EXPECT_EQ(unseen.NormalizedTime(0), seen.NormalizedTime(0)) << update;
+        if (update == 26) {  // fading back to Idle: the unseen one still shows Attack from update 20
+            EXPECT_NEAR(RootX(unseen), 3, 1e-5f);
+            EXPECT_NEAR(RootX(seen), 2, 1e-4f);
+        }
+        if (update % 10 == 0) {
+            EXPECT_NEAR(RootX(unseen), RootX(seen), 1e-5f) << update;
+        }
+    }
+    EXPECT_EQ(seenHits, 1);
+    EXPECT_EQ(unseenHits, 1);
+}
+
+TEST(HashName, IsFnv1aAndTellsTheArmsVocabularyApart) {
+    EXPECT_EQ(HashName(""), 2166136261u);
+    EXPECT_EQ(HashName("a"), 0xe40c292cu);
+    const char* names[] = {"Layer Holster",
+                           "Layer Actions",
+                           "Layer Overlay",
+                           "Layer Actions Arm Left",
+                           "Layer Actions Arm Right",
+                           "Fire",
+                           "Fire Empty",
+                           "Inspect",
+                           "Reload",
+                           "Reload Empty",
+                           "Reload Open",
+                           "Grenade Throw",
+                           "Knife Attack",
+                           "Unholster",
+                           "Aiming",
+                           "Leaning Forward",
+                           "Movement",
+                           "Aiming Speed Multiplier",
+                           "Turning",
+                           "Horizontal",
+                           "Vertical",
+                           "Play Rate Locomotion",
+                           "Play Rate Locomotion Forward",
+                           "Play Rate Locomotion Sideways",
+                           "Play Rate Locomotion Backwards",
+                           "Aim",
+                           "Running",
+                           "Crouching",
+                           "Bolt Action",
+                           "Reloading",
+                           "Holstered",
+                           "Idle",
+                           "Move",
+                           "CombatIdle",
+                           "Death",
+                           "Attack",
+                           "AttackID"};
+    std::set<std::uint32_t> seen;
+    for (const char* n : names) {
+        EXPECT_NE(HashName(n), 0u) << n;
+        EXPECT_TRUE(seen.insert(HashName(n)).second) << n << " shares a hash";
     }
 }

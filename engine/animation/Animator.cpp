@@ -324,8 +324,8 @@ void Animator::ClearOverrides() {
 
 // ---- evaluation ----
 
-void Animator::Collect(const ResolvedMotion& motion, float weight, float timeScale,
-                       std::vector<Leaf>& out) const {
+void Animator::Collect(const ResolvedMotion& motion, float weight, float timeScale, std::vector<Leaf>& out,
+                       size_t depth) const {
     if (motion.slot >= 0) {
         out.push_back({motion.slot, weight, timeScale});
         return;
@@ -334,8 +334,8 @@ void Animator::Collect(const ResolvedMotion& motion, float weight, float timeSca
     const ResolvedTree& tree = _trees[size_t(motion.tree)];
     const float x = tree.x >= 0 ? _values[size_t(tree.x)].f : 0;
     const float y = tree.y >= 0 ? _values[size_t(tree.y)].f : 0;
-    // Each level of a nested tree needs its own weights: a local buffer, trees are small.
-    std::vector<float> weights;
+    if (_treeWeights.size() <= depth) _treeWeights.resize(depth + 1);
+    std::vector<float>& weights = _treeWeights[depth];
     switch (tree.type) {
         case BlendTreeType::Simple1D:
             Weights1D(tree.thresholds, x, weights);
@@ -347,10 +347,12 @@ void Animator::Collect(const ResolvedMotion& motion, float weight, float timeSca
             WeightsFreeformDirectional(tree.positions, {x, y}, weights);
             break;
     }
-    for (size_t i = 0; i < tree.children.size(); ++i)
-        if (weights[i] * weight > kNegligible)
-            Collect(tree.children[i].motion, weights[i] * weight, timeScale * tree.children[i].timeScale,
-                    out);
+    for (size_t i = 0; i < tree.children.size(); ++i) {
+        // Read before recursing: a nested tree may grow _treeWeights and move this level's buffer.
+        const float w = _treeWeights[depth][i] * weight;
+        if (w > kNegligible)
+            Collect(tree.children[i].motion, w, timeScale * tree.children[i].timeScale, out, depth + 1);
+    }
 }
 
 bool Animator::Loops(const ResolvedState& state, int slot) const {

@@ -196,7 +196,8 @@ private:
     int Slot(const std::string& clip, const ClipLibrary& clips);
     ResolvedMotion Resolve(const Motion& motion, const ClipLibrary& clips);
     ResolvedTransition Resolve(const Layer& layer, const Transition& t) const;
-    void Collect(const ResolvedMotion& motion, float weight, float timeScale, std::vector<Leaf>& out) const;
+    void Collect(const ResolvedMotion& motion, float weight, float timeScale, std::vector<Leaf>& out,
+                 size_t depth = 0) const;
     void Advance(LayerState& layer, int layerIndex, Playing& playing, float dt);
     bool ConditionsHold(const ResolvedTransition& t) const;
     bool ExitReached(const ResolvedTransition& t, const LayerState& layer, const Playing& playing) const;
@@ -217,7 +218,8 @@ private:
     Pose _pose, _rest, _scratch, _leafPose;
     std::vector<FiredEvent> _events;
     std::vector<int> _eventScratch;
-    std::vector<float> _weightScratch;
+    mutable std::vector<std::vector<float>>
+        _treeWeights;                                    // one buffer per nesting level, kept between updates
     mutable std::set<std::string, std::less<>> _warned;  // each complaint once per animator
     bool _enabled = true;
 };

@@ -1,6 +1,7 @@
 // Cost of evaluating 200 characters' animators per frame (a 30-bone skeleton, a base layer with a 2D
 // locomotion blend tree of nine clips and a masked arms layer cross-fading between two clips), against
-// copying each character's bind pose, timed in the same run and reported as a ratio.
+// copying each character's bind pose, timed in the same run and reported as a ratio; and the same animators
+// updated without their pose (characters nobody sees) against the full update.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,13 +81,16 @@ void AnimatorsAgainstBindPose(benchmark::State& state) {
     float phase = 0;
     for (const char* name : {"c", "f", "b", "r", "l", "fr", "fl", "br", "bl", "arms idle", "arms fire"})
         clips[name] = MakeClip(name, phase += 0.7f);
-    std::vector<Animator> animators;
+    std::vector<Animator> animators, unseen;
     std::vector<Pose> bindCopies(Characters);
     animators.reserve(Characters);
-    for (int i = 0; i < Characters; ++i)
+    unseen.reserve(Characters);
+    for (int i = 0; i < Characters; ++i) {
         animators.emplace_back(controller, skeleton, clips);
+        unseen.emplace_back(controller, skeleton, clips);
+    }
 
-    double animated = 0, copied = 0;
+    double animated = 0, copied = 0, skipped = 0;
     size_t events = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -104,15 +108,26 @@ void AnimatorsAgainstBindPose(benchmark::State& state) {
         for (Pose& p : bindCopies)
             p.CopyRest(*skeleton);
         const auto t2 = Clock::now();
+        for (int i = 0; i < Characters; ++i) {
+            Animator& a = unseen[size_t(i)];
+            a.SetFloat(0, std::sin(t + float(i)), 0.15f, Dt);
+            a.SetFloat(1, std::cos(0.7f * t + float(i)), 0.15f, Dt);
+            if ((frame + i) % 40 == 0) a.SetTrigger(2);
+            a.Update(Dt, false);
+            events += a.Events().size();
+        }
+        const auto t3 = Clock::now();
         benchmark::DoNotOptimize(bindCopies.back().bones.data());
         animated += Seconds(t1 - t0);
         copied += Seconds(t2 - t1);
+        skipped += Seconds(t3 - t2);
     }
     benchmark::DoNotOptimize(animators.back().GetPose().bones.data());
     const double n = double(state.iterations());
     state.counters["ms_per_frame_animators"] = 1000.0 * animated / n;
     state.counters["ms_per_frame_bind_copy"] = 1000.0 * copied / n;
     state.counters["ratio_animators_to_bind_copy"] = animated / copied;
+    state.counters["ratio_unseen_to_animators"] = skipped / animated;
     state.counters["events_per_frame"] = double(events) / n;
 }
 BENCHMARK(AnimatorsAgainstBindPose)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -52,6 +52,7 @@ Animator::Animator(std::shared_ptr<const Controller> controller, std::shared_ptr
             if (m.tree >= 0 && m.tree <= int(t)) m.tree = -1;  // refused by Problems(); plays nothing
             r.children.push_back({m, child.timeScale});
         }
+        if (r.type == BlendTreeType::FreeformDirectional2D) r.freeform = MakeFreeformLayout(r.positions);
     }
     for (size_t l = 0; l < c.layers.size(); ++l) {
         const Layer& layer = c.layers[l];
@@ -344,7 +345,7 @@ void Animator::Collect(const ResolvedMotion& motion, float weight, float timeSca
             WeightsSimpleDirectional(tree.positions, {x, y}, weights);
             break;
         case BlendTreeType::FreeformDirectional2D:
-            WeightsFreeformDirectional(tree.positions, {x, y}, weights);
+            WeightsFreeformDirectional(tree.freeform, {x, y}, weights);
             break;
     }
     for (size_t i = 0; i < tree.children.size(); ++i) {

@@ -2,6 +2,7 @@
 // An animator: one character's run of a controller. It owns the parameter values and each layer's playing
 // states, and each Update(dt) advances them, takes transitions, evaluates clips and blend trees into the
 // final pose and lists the clip events crossed. Names are resolved once, when the animator is made.
+#include "engine/animation/BlendWeights.h"
 #include "engine/animation/Clip.h"
 #include "engine/animation/Controller.h"
 #include "engine/animation/Pose.h"
@@ -150,6 +151,7 @@ private:
         int x = -1, y = -1;
         std::vector<float> thresholds;
         std::vector<Vector2> positions;
+        FreeformLayout freeform;
         std::vector<ResolvedChild> children;
     };
     struct ResolvedState {

@@ -113,34 +113,65 @@ void WeightsSimpleDirectional(const std::vector<Vector2>& positions, Vector2 inp
     out[b] += wb;
 }
 
-void WeightsFreeformDirectional(const std::vector<Vector2>& positions, Vector2 input,
-                                std::vector<float>& out) {
-    out.assign(positions.size(), 0.0f);
+FreeformLayout MakeFreeformLayout(const std::vector<Vector2>& positions) {
+    FreeformLayout layout;
+    const size_t n = positions.size();
+    layout.positions = positions;
+    for (const Vector2 p : positions) {
+        layout.lengths.push_back(glm::length(p));
+        layout.angles.push_back(std::atan2(p.y, p.x));
+    }
+    layout.edges.resize(n * n);
+    layout.edgeSquared.resize(n * n, 1);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            if (i == j) continue;
+            const float li = layout.lengths[i], lj = layout.lengths[j];
+            Vector2 edge;
+            if (li < kCentre || lj < kCentre)
+                edge = positions[j] - positions[i];
+            else
+                edge = {(lj - li) / ((li + lj) / 2), SignedAngle(positions[i], positions[j]) * kAngleWeight};
+            layout.edges[i * n + j] = edge;
+            layout.edgeSquared[i * n + j] = std::max(glm::dot(edge, edge), 1e-12f);
+        }
+    return layout;
+}
+
+void WeightsFreeformDirectional(const FreeformLayout& layout, Vector2 input, std::vector<float>& out) {
+    const size_t n = layout.positions.size();
+    out.assign(n, 0.0f);
     const float inputLength = glm::length(input);
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const Vector2 pi = positions[i];
-        const float li = glm::length(pi);
+    const float inputAngle = std::atan2(input.y, input.x);
+    for (size_t i = 0; i < n; ++i) {
+        const float li = layout.lengths[i];
+        // The input's angle from this child, wrapped into -pi..pi.
+        float toInput = 0;
+        if (inputLength >= kCentre && li >= kCentre) {
+            toInput = inputAngle - layout.angles[i];
+            if (toInput > glm::pi<float>()) toInput -= glm::two_pi<float>();
+            if (toInput < -glm::pi<float>()) toInput += glm::two_pi<float>();
+        }
         float weight = 1;
-        for (size_t j = 0; j < positions.size() && weight > 0; ++j) {
+        for (size_t j = 0; j < n && weight > 0; ++j) {
             if (j == i) continue;
-            const Vector2 pj = positions[j];
-            const float lj = glm::length(pj);
-            float h;
-            if (li < kCentre || lj < kCentre) {
-                const Vector2 edge = pj - pi;
-                h = 1 - glm::dot(input - pi, edge) / glm::dot(edge, edge);
-            } else {
-                const float mean = (li + lj) / 2;
-                const Vector2 edge{(lj - li) / mean, SignedAngle(pi, pj) * kAngleWeight};
-                const float toInput = inputLength < kCentre ? 0 : SignedAngle(pi, input);
-                const Vector2 reach{(inputLength - li) / mean, toInput * kAngleWeight};
-                h = 1 - glm::dot(reach, edge) / glm::dot(edge, edge);
-            }
+            const Vector2 edge = layout.edges[i * n + j];
+            Vector2 reach;
+            if (li < kCentre || layout.lengths[j] < kCentre)
+                reach = input - layout.positions[i];
+            else
+                reach = {(inputLength - li) / ((li + layout.lengths[j]) / 2), toInput * kAngleWeight};
+            const float h = 1 - glm::dot(reach, edge) / layout.edgeSquared[i * n + j];
             weight = std::min(weight, std::clamp(h, 0.0f, 1.0f));
         }
         out[i] = weight;
     }
-    NormaliseOrNearest(positions, input, out);
+    NormaliseOrNearest(layout.positions, input, out);
+}
+
+void WeightsFreeformDirectional(const std::vector<Vector2>& positions, Vector2 input,
+                                std::vector<float>& out) {
+    WeightsFreeformDirectional(MakeFreeformLayout(positions), input, out);
 }
 
 }  // namespace Engine::Animation

@@ -20,4 +20,14 @@ void WeightsSimpleDirectional(const std::vector<Vector2>& positions, Vector2 inp
 void WeightsFreeformDirectional(const std::vector<Vector2>& positions, Vector2 input,
                                 std::vector<float>& out);
 
+/// What freeform weights need of the children alone, worked out once per tree rather than every update.
+struct FreeformLayout {
+    std::vector<Vector2> positions;
+    std::vector<float> lengths, angles;  // per child
+    std::vector<Vector2> edges;          // per ordered pair (i, j): polar or Cartesian band direction
+    std::vector<float> edgeSquared;      // its squared length
+};
+FreeformLayout MakeFreeformLayout(const std::vector<Vector2>& positions);
+void WeightsFreeformDirectional(const FreeformLayout& layout, Vector2 input, std::vector<float>& out);
+
 }  // namespace Engine::Animation

@@ -1,5 +1,7 @@
 #include "engine/animation/Pose.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,19 @@ void Pose::CopyRest(const Skeleton& skeleton) {
         flags[i] = skeleton.flagDefaults[i];
     std::fill(floatWritten.begin(), floatWritten.end(), 0);
     std::fill(flagWritten.begin(), flagWritten.end(), 0);
+}
+
+void ModelSpace(const Skeleton& skeleton, const Pose& pose, std::vector<Matrix4>& out) {
+    const size_t count = std::min(skeleton.rest.size(), pose.bones.size());
+    out.resize(skeleton.rest.size(), Matrix4(1));
+    for (size_t i = 0; i < count; ++i) {
+        const BoneTransform& b = pose.bones[i];
+        const Matrix4 local =
+            glm::scale(glm::translate(Matrix4(1), b.position) * glm::mat4_cast(b.rotation), b.scale);
+        const int parent = skeleton.parents[i];
+        // Parents come first, so theirs is ready.
+        out[i] = parent >= 0 ? out[size_t(parent)] * local : local;
+    }
 }
 
 Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {

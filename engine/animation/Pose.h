@@ -40,6 +40,10 @@ void Blend(Pose& into, const Pose& target, float weight, const BoneMask* mask = 
 void AddAdditive(Pose& into, const Pose& pose, const Pose& reference, float weight,
                  const BoneMask* mask = nullptr);
 
+/// Each bone's transform in the skeleton's space (parent × local, from the roots down): what skinning and
+/// attachments read. `out` is resized to the bone count.
+void ModelSpace(const Skeleton& skeleton, const Pose& pose, std::vector<Matrix4>& out);
+
 /// Shortest-path normalised lerp between two rotations.
 Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t);
 

@@ -80,3 +80,28 @@ TEST(Pose, AdditiveAddsTheDifferenceFromTheReference) {
     EXPECT_NEAR(into.bones[2].position.x, 5, 1e-6f) << "masked out";
     EXPECT_NEAR(Yaw(into.bones[2].rotation), 20, 1e-3f);
 }
+
+TEST(Pose, ModelSpaceChainsEachBoneOntoItsParent) {
+    const Skeleton s = Animation::Testing::SmallSkeleton();  // root → spine → {arm_l, arm_r}
+    Pose p;
+    p.ResetTo(s);
+    p.bones[0].position = {0, 1, 0};
+    p.bones[0].rotation = Math::AngleAxis(90, {0, 1, 0});  // +z turns toward +x
+    p.bones[1].position = {0, 0, 2};
+    p.bones[1].scale = Vector3(2);
+    p.bones[2].position = {0, 0, 1};  // doubled by the spine's scale
+    std::vector<Matrix4> model;
+    ModelSpace(s, p, model);
+    ASSERT_EQ(model.size(), 4u);
+    struct Case {
+        size_t bone;
+        Vector3 origin;
+    };
+    const Case cases[] = {{0, {0, 1, 0}}, {1, {2, 1, 0}}, {2, {4, 1, 0}}, {3, {2, 1, 0}}};
+    for (const Case& k : cases) {
+        const Vector4 o = model[k.bone] * Vector4(0, 0, 0, 1);
+        EXPECT_NEAR(o.x, k.origin.x, 1e-5f) << k.bone;
+        EXPECT_NEAR(o.y, k.origin.y, 1e-5f) << k.bone;
+        EXPECT_NEAR(o.z, k.origin.z, 1e-5f) << k.bone;
+    }
+}

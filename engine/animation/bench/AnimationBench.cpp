@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationAssets.h"
-#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorInstance.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void AnimatorsAgainstBindPose(benchmark::State& state) {
     float phase = 0;
     for (const char* name : {"c", "f", "b", "r", "l", "fr", "fl", "br", "bl", "arms idle", "arms fire"})
         clips[name] = MakeClip(name, phase += 0.7f);
-    std::vector<Animator> animators, unseen;
+    std::vector<AnimatorInstance> animators, unseen;
     std::vector<Pose> bindCopies(Characters);
     animators.reserve(Characters);
     unseen.reserve(Characters);
@@ -97,7 +97,7 @@ void AnimatorsAgainstBindPose(benchmark::State& state) {
         const float t = float(frame++) * Dt;
         const auto t0 = Clock::now();
         for (int i = 0; i < Characters; ++i) {
-            Animator& a = animators[size_t(i)];
+            AnimatorInstance& a = animators[size_t(i)];
             a.SetFloat(0, std::sin(t + float(i)), 0.15f, Dt);
             a.SetFloat(1, std::cos(0.7f * t + float(i)), 0.15f, Dt);
             if ((frame + i) % 40 == 0) a.SetTrigger(2);
@@ -109,7 +109,7 @@ void AnimatorsAgainstBindPose(benchmark::State& state) {
             p.CopyRest(*skeleton);
         const auto t2 = Clock::now();
         for (int i = 0; i < Characters; ++i) {
-            Animator& a = unseen[size_t(i)];
+            AnimatorInstance& a = unseen[size_t(i)];
             a.SetFloat(0, std::sin(t + float(i)), 0.15f, Dt);
             a.SetFloat(1, std::cos(0.7f * t + float(i)), 0.15f, Dt);
             if ((frame + i) % 40 == 0) a.SetTrigger(2);

@@ -28,13 +28,13 @@ struct FiredEvent {
     std::uint32_t stateHash = 0;
 };
 
-class Animator {
+class AnimatorInstance {
 public:
     /// Problems with the controller (Controller::Problems), clips it names that `clips` lacks and mask bones
     /// the skeleton lacks are logged, one line each, naming `controller->name`; the animator still plays what
     /// it can (a missing clip plays as the rest pose).
-    Animator(std::shared_ptr<const Controller> controller, std::shared_ptr<const Skeleton> skeleton,
-             const ClipLibrary& clips);
+    AnimatorInstance(std::shared_ptr<const Controller> controller, std::shared_ptr<const Skeleton> skeleton,
+                     const ClipLibrary& clips);
 
     const Controller& GetController() const { return *_controller; }
     const Skeleton& GetSkeleton() const { return *_skeleton; }

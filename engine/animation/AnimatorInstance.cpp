@@ -1,4 +1,4 @@
-#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorInstance.h"
 
 #include "engine/animation/BlendWeights.h"
 #include "engine/animation/Damping.h"
@@ -26,8 +26,8 @@ double Fraction(double n) {
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const Controller> controller, std::shared_ptr<const Skeleton> skeleton,
-                   const ClipLibrary& clips)
+AnimatorInstance::AnimatorInstance(std::shared_ptr<const Controller> controller,
+                                   std::shared_ptr<const Skeleton> skeleton, const ClipLibrary& clips)
     : _controller(std::move(controller)), _skeleton(std::move(skeleton)) {
     const Controller& c = *_controller;
     for (const std::string& problem : c.Problems())
@@ -92,11 +92,11 @@ Animator::Animator(std::shared_ptr<const Controller> controller, std::shared_ptr
     _rest.ResetTo(*_skeleton);
 }
 
-void Animator::Warn(const std::string& line) const {
+void AnimatorInstance::Warn(const std::string& line) const {
     if (_warned.insert(line).second) Log::Error("{}", line);
 }
 
-int Animator::Slot(const std::string& clip, const ClipLibrary& clips) {
+int AnimatorInstance::Slot(const std::string& clip, const ClipLibrary& clips) {
     for (size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i].name == clip) return int(i);
     ClipSlot& slot = _slots.emplace_back();
@@ -110,7 +110,7 @@ int Animator::Slot(const std::string& clip, const ClipLibrary& clips) {
     return int(_slots.size()) - 1;
 }
 
-Animator::ResolvedMotion Animator::Resolve(const Motion& motion, const ClipLibrary& clips) {
+AnimatorInstance::ResolvedMotion AnimatorInstance::Resolve(const Motion& motion, const ClipLibrary& clips) {
     ResolvedMotion r;
     if (motion.IsTree())
         r.tree = motion.tree < int(_controller->trees.size()) ? motion.tree : -1;
@@ -119,7 +119,8 @@ Animator::ResolvedMotion Animator::Resolve(const Motion& motion, const ClipLibra
     return r;
 }
 
-Animator::ResolvedTransition Animator::Resolve(const Layer& layer, const Transition& t) const {
+AnimatorInstance::ResolvedTransition AnimatorInstance::Resolve(const Layer& layer,
+                                                               const Transition& t) const {
     ResolvedTransition r;
     r.to = layer.FindState(t.to);
     for (const Condition& c : t.conditions)
@@ -134,29 +135,29 @@ Animator::ResolvedTransition Animator::Resolve(const Layer& layer, const Transit
 
 // ---- parameters ----
 
-int Animator::FindParameter(std::string_view name) const {
+int AnimatorInstance::FindParameter(std::string_view name) const {
     return _controller->FindParameter(name);
 }
 
-int Animator::FindParameter(std::uint32_t hash) const {
+int AnimatorInstance::FindParameter(std::uint32_t hash) const {
     for (size_t i = 0; i < _parameterHashes.size(); ++i)
         if (_parameterHashes[i] == hash) return int(i);
     return -1;
 }
 
-int Animator::Lookup(std::string_view name) const {
+int AnimatorInstance::Lookup(std::string_view name) const {
     const int index = FindParameter(name);
     if (index < 0) Warn(fmt::format("{}: no parameter \"{}\"", _controller->name, name));
     return index;
 }
 
-int Animator::Lookup(std::uint32_t hash) const {
+int AnimatorInstance::Lookup(std::uint32_t hash) const {
     const int index = FindParameter(hash);
     if (index < 0) Warn(fmt::format("{}: no parameter with hash {}", _controller->name, hash));
     return index;
 }
 
-bool Animator::Expect(int index, ParameterType type, const char* what) const {
+bool AnimatorInstance::Expect(int index, ParameterType type, const char* what) const {
     if (index < 0 || size_t(index) >= _values.size()) return false;
     const Parameter& p = _controller->parameters[size_t(index)];
     const bool fits = p.type == type || (type == ParameterType::Bool && p.type == ParameterType::Trigger);
@@ -164,60 +165,60 @@ bool Animator::Expect(int index, ParameterType type, const char* what) const {
     return fits;
 }
 
-void Animator::SetFloat(int index, float value) {
+void AnimatorInstance::SetFloat(int index, float value) {
     if (!Expect(index, ParameterType::Float, "float")) return;
     _values[size_t(index)].f = value;
     _values[size_t(index)].velocity = 0;
 }
 
-void Animator::SetFloat(int index, float value, float dampTime, float dt) {
+void AnimatorInstance::SetFloat(int index, float value, float dampTime, float dt) {
     if (!Expect(index, ParameterType::Float, "float")) return;
     Value& v = _values[size_t(index)];
     v.f = SmoothDamp(v.f, value, v.velocity, dampTime, dt);
 }
 
-void Animator::SetInt(int index, int value) {
+void AnimatorInstance::SetInt(int index, int value) {
     if (Expect(index, ParameterType::Int, "int")) _values[size_t(index)].i = value;
 }
 
-void Animator::SetBool(int index, bool value) {
+void AnimatorInstance::SetBool(int index, bool value) {
     if (Expect(index, ParameterType::Bool, "bool")) _values[size_t(index)].b = value;
 }
 
-void Animator::SetTriggerValue(int index, bool value) {
+void AnimatorInstance::SetTriggerValue(int index, bool value) {
     if (Expect(index, ParameterType::Trigger, "trigger")) _values[size_t(index)].b = value;
 }
 
-float Animator::GetFloat(int index) const {
+float AnimatorInstance::GetFloat(int index) const {
     return Expect(index, ParameterType::Float, "float") ? _values[size_t(index)].f : 0;
 }
-int Animator::GetInt(int index) const {
+int AnimatorInstance::GetInt(int index) const {
     return Expect(index, ParameterType::Int, "int") ? _values[size_t(index)].i : 0;
 }
-bool Animator::GetBool(int index) const {
+bool AnimatorInstance::GetBool(int index) const {
     return Expect(index, ParameterType::Bool, "bool") && _values[size_t(index)].b;
 }
 
 // ---- layers and states ----
 
-int Animator::FindLayer(std::string_view name) const {
+int AnimatorInstance::FindLayer(std::string_view name) const {
     return _controller->FindLayer(name);
 }
 
-void Animator::SetLayerWeight(int layer, float weight) {
+void AnimatorInstance::SetLayerWeight(int layer, float weight) {
     if (layer > 0 && layer < LayerCount()) _layers[size_t(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-float Animator::GetLayerWeight(int layer) const {
+float AnimatorInstance::GetLayerWeight(int layer) const {
     return layer >= 0 && layer < LayerCount() ? _layers[size_t(layer)].weight : 0;
 }
 
-int Animator::FindState(int layer, std::string_view name) const {
+int AnimatorInstance::FindState(int layer, std::string_view name) const {
     if (layer < 0 || layer >= LayerCount()) return -1;
     return _controller->layers[size_t(layer)].FindState(name);
 }
 
-int Animator::FindState(int layer, std::uint32_t hash) const {
+int AnimatorInstance::FindState(int layer, std::uint32_t hash) const {
     if (layer < 0 || layer >= LayerCount()) return -1;
     const auto& states = _layers[size_t(layer)].states;
     for (size_t i = 0; i < states.size(); ++i)
@@ -225,60 +226,60 @@ int Animator::FindState(int layer, std::uint32_t hash) const {
     return -1;
 }
 
-void Animator::CrossFade(std::string_view state, float seconds, int layer) {
+void AnimatorInstance::CrossFade(std::string_view state, float seconds, int layer) {
     const int s = FindState(layer, state);
     if (s < 0) return Warn(fmt::format("{}: layer {}: no state \"{}\"", _controller->name, layer, state));
     Start(_layers[size_t(layer)], s, 0, seconds);
 }
 
-void Animator::CrossFade(std::uint32_t stateHash, float seconds, int layer) {
+void AnimatorInstance::CrossFade(std::uint32_t stateHash, float seconds, int layer) {
     const int s = FindState(layer, stateHash);
     if (s < 0)
         return Warn(fmt::format("{}: layer {}: no state with hash {}", _controller->name, layer, stateHash));
     Start(_layers[size_t(layer)], s, 0, seconds);
 }
 
-void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+void AnimatorInstance::Play(std::string_view state, int layer, float normalizedTime) {
     const int s = FindState(layer, state);
     if (s < 0) return Warn(fmt::format("{}: layer {}: no state \"{}\"", _controller->name, layer, state));
     Start(_layers[size_t(layer)], s, normalizedTime, 0);
 }
 
-void Animator::Play(std::uint32_t stateHash, int layer, float normalizedTime) {
+void AnimatorInstance::Play(std::uint32_t stateHash, int layer, float normalizedTime) {
     const int s = FindState(layer, stateHash);
     if (s < 0)
         return Warn(fmt::format("{}: layer {}: no state with hash {}", _controller->name, layer, stateHash));
     Start(_layers[size_t(layer)], s, normalizedTime, 0);
 }
 
-std::uint32_t Animator::CurrentStateHash(int layer) const {
+std::uint32_t AnimatorInstance::CurrentStateHash(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return 0;
     const LayerState& l = _layers[size_t(layer)];
     return l.current.state < 0 ? 0 : l.states[size_t(l.current.state)].hash;
 }
 
-const std::string& Animator::CurrentStateName(int layer) const {
+const std::string& AnimatorInstance::CurrentStateName(int layer) const {
     if (layer < 0 || layer >= LayerCount()) return kNoName;
     const LayerState& l = _layers[size_t(layer)];
     return l.current.state < 0 ? kNoName
                                : _controller->layers[size_t(layer)].states[size_t(l.current.state)].name;
 }
 
-float Animator::NormalizedTime(int layer) const {
+float AnimatorInstance::NormalizedTime(int layer) const {
     return layer >= 0 && layer < LayerCount() ? float(_layers[size_t(layer)].current.normalized) : 0;
 }
 
-bool Animator::IsInTransition(int layer) const {
+bool AnimatorInstance::IsInTransition(int layer) const {
     return layer >= 0 && layer < LayerCount() && _layers[size_t(layer)].inTransition;
 }
 
-std::uint32_t Animator::NextStateHash(int layer) const {
+std::uint32_t AnimatorInstance::NextStateHash(int layer) const {
     if (!IsInTransition(layer)) return 0;
     const LayerState& l = _layers[size_t(layer)];
     return l.states[size_t(l.next.state)].hash;
 }
 
-void Animator::Start(LayerState& layer, int state, float normalizedTime, float duration) {
+void AnimatorInstance::Start(LayerState& layer, int state, float normalizedTime, float duration) {
     Playing p;
     p.state = state;
     p.normalized = p.previous = normalizedTime;
@@ -301,7 +302,7 @@ void Animator::Start(LayerState& layer, int state, float normalizedTime, float d
 
 // ---- overrides ----
 
-void Animator::SetOverrides(const OverrideSet& overrides, const ClipLibrary& clips) {
+void AnimatorInstance::SetOverrides(const OverrideSet& overrides, const ClipLibrary& clips) {
     for (ClipSlot& slot : _slots) {
         slot.clip = slot.original;
         for (const auto& [original, replacement] : overrides.replacements) {
@@ -316,7 +317,7 @@ void Animator::SetOverrides(const OverrideSet& overrides, const ClipLibrary& cli
     }
 }
 
-void Animator::ClearOverrides() {
+void AnimatorInstance::ClearOverrides() {
     for (ClipSlot& slot : _slots) {
         slot.clip = slot.original;
         slot.bound = slot.clip ? BoundClip(*slot.clip, *_skeleton) : BoundClip();
@@ -325,8 +326,8 @@ void Animator::ClearOverrides() {
 
 // ---- evaluation ----
 
-void Animator::Collect(const ResolvedMotion& motion, float weight, float timeScale, std::vector<Leaf>& out,
-                       size_t depth) const {
+void AnimatorInstance::Collect(const ResolvedMotion& motion, float weight, float timeScale,
+                               std::vector<Leaf>& out, size_t depth) const {
     if (motion.slot >= 0) {
         out.push_back({motion.slot, weight, timeScale});
         return;
@@ -356,13 +357,13 @@ void Animator::Collect(const ResolvedMotion& motion, float weight, float timeSca
     }
 }
 
-bool Animator::Loops(const ResolvedState& state, int slot) const {
+bool AnimatorInstance::Loops(const ResolvedState& state, int slot) const {
     if (state.loop >= 0) return state.loop != 0;
     const Clip* clip = slot >= 0 ? _slots[size_t(slot)].clip.get() : nullptr;
     return clip && clip->loop;
 }
 
-int Animator::Heaviest(const Playing& playing) const {
+int AnimatorInstance::Heaviest(const Playing& playing) const {
     int best = -1;
     float weight = -1;
     for (const Leaf& leaf : playing.leaves)
@@ -373,7 +374,7 @@ int Animator::Heaviest(const Playing& playing) const {
     return best;
 }
 
-void Animator::Advance(LayerState& layer, int layerIndex, Playing& playing, float dt) {
+void AnimatorInstance::Advance(LayerState& layer, int layerIndex, Playing& playing, float dt) {
     const ResolvedState& state = layer.states[size_t(playing.state)];
     playing.leaves.clear();
     Collect(state.motion, 1, 1, playing.leaves);
@@ -406,7 +407,7 @@ void Animator::Advance(LayerState& layer, int layerIndex, Playing& playing, floa
     playing.fresh = false;
 }
 
-bool Animator::ConditionsHold(const ResolvedTransition& t) const {
+bool AnimatorInstance::ConditionsHold(const ResolvedTransition& t) const {
     for (const ResolvedCondition& c : t.conditions) {
         if (c.parameter < 0) return false;
         const Value& v = _values[size_t(c.parameter)];
@@ -439,8 +440,8 @@ bool Animator::ConditionsHold(const ResolvedTransition& t) const {
     return true;
 }
 
-bool Animator::ExitReached(const ResolvedTransition& t, const LayerState& layer,
-                           const Playing& playing) const {
+bool AnimatorInstance::ExitReached(const ResolvedTransition& t, const LayerState& layer,
+                                   const Playing& playing) const {
     if (!t.hasExitTime) return true;
     const bool loops = Loops(layer.states[size_t(playing.state)], Heaviest(playing));
     if (loops && t.exitTime < 1)  // once in every cycle, when the head passes it
@@ -448,13 +449,13 @@ bool Animator::ExitReached(const ResolvedTransition& t, const LayerState& layer,
     return playing.normalized >= t.exitTime;
 }
 
-void Animator::Take(LayerState& layer, const ResolvedTransition& t) {
+void AnimatorInstance::Take(LayerState& layer, const ResolvedTransition& t) {
     for (const ResolvedCondition& c : t.conditions)
         if (c.mode == ConditionMode::Trigger && c.parameter >= 0) _values[size_t(c.parameter)].b = false;
     Start(layer, t.to, t.offset, t.duration);
 }
 
-void Animator::Evaluate(const LayerState& layer, Playing& playing, Pose& into) {
+void AnimatorInstance::Evaluate(const LayerState& layer, Playing& playing, Pose& into) {
     into.CopyRest(*_skeleton);
     if (playing.state < 0) return;
     const ResolvedState& state = layer.states[size_t(playing.state)];
@@ -473,7 +474,7 @@ void Animator::Evaluate(const LayerState& layer, Playing& playing, Pose& into) {
     }
 }
 
-void Animator::Update(float dt, bool evaluatePose) {
+void AnimatorInstance::Update(float dt, bool evaluatePose) {
     _events.clear();
     if (!_enabled) return;
     for (size_t l = 0; l < _layers.size(); ++l) {

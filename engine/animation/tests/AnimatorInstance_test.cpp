@@ -1,4 +1,4 @@
-#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorInstance.h"
 #include "engine/animation/AnimationAssets.h"
 #include "engine/animation/tests/TestRig.h"
 
@@ -48,7 +48,7 @@ std::shared_ptr<const Skeleton> SmallSkeleton() {
     return std::make_shared<const Skeleton>(Animation::Testing::SmallSkeleton());
 }
 
-float RootX(const Animator& a) {
+float RootX(const AnimatorInstance& a) {
     return a.GetPose().bones[0].position.x;
 }
 
@@ -79,8 +79,8 @@ ClipLibrary AttackClips() {
 
 }  // namespace
 
-TEST(Animator, CrossFadeAndEventLandOnTheExpectedPosesAndFireOnce) {
-    Animator a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+TEST(AnimatorInstance, CrossFadeAndEventLandOnTheExpectedPosesAndFireOnce) {
+    AnimatorInstance a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
     struct Step {
         int update;  // 1-based count of updates of Dt
         float x;
@@ -118,8 +118,8 @@ TEST(Animator, CrossFadeAndEventLandOnTheExpectedPosesAndFireOnce) {
     EXPECT_EQ(hitUpdate, 13);  // half a second of Attack after update 3
 }
 
-TEST(Animator, TriggersAreConsumedByTheTransitionThatTakesThem) {
-    Animator a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+TEST(AnimatorInstance, TriggersAreConsumedByTheTransitionThatTakesThem) {
+    AnimatorInstance a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
     a.SetTrigger("Attack");
     EXPECT_TRUE(a.GetBool("Attack"));
     a.Update(Dt);
@@ -139,7 +139,7 @@ TEST(Animator, TriggersAreConsumedByTheTransitionThatTakesThem) {
     EXPECT_FALSE(a.IsInTransition(0));
 }
 
-TEST(Animator, BlendTreeOnHorizontalAndVerticalGivesTheWeightedPose) {
+TEST(AnimatorInstance, BlendTreeOnHorizontalAndVerticalGivesTheWeightedPose) {
     // Nine locomotion clips, each holding the root at its own spot: the blended root is Σ weight × spot.
     const char* text = R"({
       "name": "legs",
@@ -166,7 +166,7 @@ TEST(Animator, BlendTreeOnHorizontalAndVerticalGivesTheWeightedPose) {
         c.bones[0].position.values = {{spot.x, 0, spot.y}, {spot.x, 0, spot.y}};
         clips.push_back(std::move(c));
     }
-    Animator a(ControllerFrom(text), SmallSkeleton(), Library(std::move(clips)));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(), Library(std::move(clips)));
     struct Case {
         float horizontal, vertical;
         Vector3 root;
@@ -186,11 +186,11 @@ TEST(Animator, BlendTreeOnHorizontalAndVerticalGivesTheWeightedPose) {
     }
 }
 
-TEST(Animator, DampedFloatsConvergeAsACriticallyDampedSpring) {
+TEST(AnimatorInstance, DampedFloatsConvergeAsACriticallyDampedSpring) {
     const char* text = R"({ "name": "arms",
       "parameters": [ { "name": "Aiming", "type": "float" }, { "name": "Vertical", "type": "float", "default": 1 } ],
       "layers": [ { "name": "Base", "states": [ { "name": "Idle", "clip": "Idle" } ] } ] })";
-    Animator a(ControllerFrom(text), SmallSkeleton(), Library({Hold("Idle", 0, 1, true)}));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(), Library({Hold("Idle", 0, 1, true)}));
     struct Case {
         const char* parameter;
         float from, to, dampTime, afterSeconds,
@@ -218,7 +218,7 @@ TEST(Animator, DampedFloatsConvergeAsACriticallyDampedSpring) {
     }
 }
 
-TEST(Animator, AnyStateTransitionsLeaveAnyStateButDoNotRestartTheirOwnTarget) {
+TEST(AnimatorInstance, AnyStateTransitionsLeaveAnyStateButDoNotRestartTheirOwnTarget) {
     // The fighter's view: four exclusive bools and an attack picked by an int and a trigger.
     const char* text = R"({ "name": "fighter",
       "parameters": [ { "name": "Idle", "type": "bool", "default": true }, { "name": "Move", "type": "bool" },
@@ -239,9 +239,10 @@ TEST(Animator, AnyStateTransitionsLeaveAnyStateButDoNotRestartTheirOwnTarget) {
           { "to": "Attack 1", "conditions": [ { "parameter": "Attack", "mode": "trigger" },
                                               { "parameter": "AttackID", "mode": "equals", "value": 1 } ],
             "canTransitionToSelf": true } ] } ] })";
-    Animator a(ControllerFrom(text), SmallSkeleton(),
-               Library({Hold("Idle", 0, 1, true), Hold("Move", 1, 1, true), Hold("Death", 2, 2, false),
-                        Hold("Attack 0", 3, 0.5f, false), Hold("Attack 1", 4, 0.5f, false)}));
+    AnimatorInstance a(
+        ControllerFrom(text), SmallSkeleton(),
+        Library({Hold("Idle", 0, 1, true), Hold("Move", 1, 1, true), Hold("Death", 2, 2, false),
+                 Hold("Attack 0", 3, 0.5f, false), Hold("Attack 1", 4, 0.5f, false)}));
     a.SetBool("Idle", false);
     a.SetBool("Move", true);
     a.Update(Dt);
@@ -269,7 +270,7 @@ TEST(Animator, AnyStateTransitionsLeaveAnyStateButDoNotRestartTheirOwnTarget) {
     EXPECT_FALSE(a.GetBool("Attack"));
 }
 
-TEST(Animator, ExitTimesWaitForTheirMomentAndTheirConditions) {
+TEST(AnimatorInstance, ExitTimesWaitForTheirMomentAndTheirConditions) {
     // Loop (1 s) to Next at exit time `exit` once Go is set (set at 0.3 s).
     struct Case {
         float exit;
@@ -287,8 +288,8 @@ TEST(Animator, ExitTimesWaitForTheirMomentAndTheirConditions) {
                                  "conditions": [ {{ "parameter": "Go", "mode": "true" }} ] }} ] }},
             {{ "name": "Next", "clip": "Next" }} ] }} ] }})",
                                              k.loop ? "true" : "false", k.exit);
-        Animator a(ControllerFrom(text), SmallSkeleton(),
-                   Library({Hold("Loop", 0, 1, true), Hold("Next", 1, 1, true)}));
+        AnimatorInstance a(ControllerFrom(text), SmallSkeleton(),
+                           Library({Hold("Loop", 0, 1, true), Hold("Next", 1, 1, true)}));
         float taken = -1;
         for (int i = 1; i <= 60 && taken < 0; ++i) {
             if (i == 6) a.SetBool("Go", true);  // 0.3 s
@@ -299,7 +300,7 @@ TEST(Animator, ExitTimesWaitForTheirMomentAndTheirConditions) {
     }
 }
 
-TEST(Animator, OverrideAndAdditiveLayersWithMasks) {
+TEST(AnimatorInstance, OverrideAndAdditiveLayersWithMasks) {
     const char* text = R"({ "name": "arms",
       "layers": [
         { "name": "Base", "states": [ { "name": "Idle", "clip": "Idle" } ] },
@@ -323,7 +324,7 @@ TEST(Animator, OverrideAndAdditiveLayersWithMasks) {
     sway.bones.push_back(turn);
     sway.bones[0].position.values = {{0, 0.5f, 0}, {0, 0.5f, 0}};
 
-    Animator a(ControllerFrom(text), SmallSkeleton(), Library({idle, reach, sway}));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(), Library({idle, reach, sway}));
     const int left = a.FindLayer("Layer Actions Arm Left");
     ASSERT_EQ(left, 1);
     struct Case {
@@ -347,11 +348,11 @@ TEST(Animator, OverrideAndAdditiveLayersWithMasks) {
     }
 }
 
-TEST(Animator, OverrideSetsSwapClipsAndFallBackWhenAReplacementIsMissing) {
+TEST(AnimatorInstance, OverrideSetsSwapClipsAndFallBackWhenAReplacementIsMissing) {
     const char* text = R"({ "name": "arms", "layers": [ { "name": "Base", "states": [
       { "name": "Fire", "clip": "Fire" }, { "name": "Idle", "clip": "Idle" } ] } ] })";
-    Animator a(ControllerFrom(text), SmallSkeleton(),
-               Library({Hold("Fire", 1, 1, true), Hold("Idle", 2, 1, true)}));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(),
+                       Library({Hold("Fire", 1, 1, true), Hold("Idle", 2, 1, true)}));
     const ClipLibrary rifle = Library({Hold("Rifle Fire", 7, 1, true), Hold("Rifle Idle", 8, 1, true)});
     const std::optional<OverrideSet> set = ReadOverrideSetText(
         R"({ "name": "rifle", "overrides": { "Fire": "Rifle Fire", "Idle": "Rifle Gone" } })", "rifle.json");
@@ -371,13 +372,13 @@ TEST(Animator, OverrideSetsSwapClipsAndFallBackWhenAReplacementIsMissing) {
     }
 }
 
-TEST(Animator, LoopingStatesFireEndAndStartEventsOncePerWrap) {
+TEST(AnimatorInstance, LoopingStatesFireEndAndStartEventsOncePerWrap) {
     const char* text = R"({ "name": "loops", "layers": [ { "name": "Base", "states": [
       { "name": "Walk", "clip": "Walk", "speedParameter": "Rate" } ] } ],
       "parameters": [ { "name": "Rate", "type": "float", "default": 1 } ] })";
     Clip walk = Hold("Walk", 0, 0.4f, true);
     walk.events = {{0, "Step", 0, false}, {0.2f, "Mid", 0, false}, {0.4f, "End", 0, false}};
-    Animator a(ControllerFrom(text), SmallSkeleton(), Library({walk}));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(), Library({walk}));
     struct Case {
         float rate;
         int steps, mids, ends;  // over 1.95 s
@@ -399,8 +400,8 @@ TEST(Animator, LoopingStatesFireEndAndStartEventsOncePerWrap) {
     }
 }
 
-TEST(Animator, PlayCrossFadeAndDisablingControlTheLayer) {
-    Animator a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+TEST(AnimatorInstance, PlayCrossFadeAndDisablingControlTheLayer) {
+    AnimatorInstance a(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
     a.Play("Attack", 0, 0.25f);
     EXPECT_EQ(a.CurrentStateHash(0), HashName("Attack"));
     EXPECT_EQ(a.NormalizedTime(0), 0.25f);
@@ -453,7 +454,7 @@ std::uint32_t PoseHash(const Pose& p, std::uint32_t h) {
 
 }  // namespace
 
-TEST(Animator, AFixedScriptedRunGivesTheSamePosesEveryTime) {
+TEST(AnimatorInstance, AFixedScriptedRunGivesTheSamePosesEveryTime) {
     const char* text = R"({ "name": "golden",
       "parameters": [ { "name": "Horizontal", "type": "float" }, { "name": "Vertical", "type": "float" },
                       { "name": "Fire", "type": "trigger" } ],
@@ -485,7 +486,7 @@ TEST(Animator, AFixedScriptedRunGivesTheSamePosesEveryTime) {
     slide.curve.times = {0, 0.1f, 0.3f};
     slide.curve.values = {0, -0.03f, 0};
     fire.floats.push_back(slide);
-    Animator a(
+    AnimatorInstance a(
         ControllerFrom(text), SmallSkeleton(),
         Library({curveClip("Still", {0, 0, 0}, {0, 0.01f, 0}, 2),
                  curveClip("Ahead", {0, 0, 0}, {0, 0, 1}, 10), curveClip("Aside", {0, 0, 0}, {1, 0, 0}, -20),
@@ -502,7 +503,7 @@ TEST(Animator, AFixedScriptedRunGivesTheSamePosesEveryTime) {
     EXPECT_EQ(h, 1638013055u) << "poses changed; if on purpose, take the new hash";
 }
 
-TEST(Animator, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
+TEST(AnimatorInstance, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
     // Movement 0..1 between Walk (1 s) and a nested tree of two runs (0.5 s each, one at half speed = 1 s).
     const char* text = R"({ "name": "speeds",
       "parameters": [ { "name": "Movement", "type": "float" }, { "name": "Lean", "type": "float" } ],
@@ -510,8 +511,8 @@ TEST(Animator, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
         "children": [ { "clip": "Walk", "threshold": 0 },
                       { "threshold": 1, "tree": { "type": "1d", "parameter": "Lean", "children": [
                           { "clip": "Run", "threshold": 0 }, { "clip": "Run", "threshold": 1, "timeScale": 0.5 } ] } } ] } } ] } ] })";
-    Animator a(ControllerFrom(text), SmallSkeleton(),
-               Library({Hold("Walk", 0, 1, true), Hold("Run", 2, 0.5f, true)}));
+    AnimatorInstance a(ControllerFrom(text), SmallSkeleton(),
+                       Library({Hold("Walk", 0, 1, true), Hold("Run", 2, 0.5f, true)}));
     struct Case {
         float movement, lean;
         float secondsPerLoop;
@@ -529,9 +530,9 @@ TEST(Animator, BlendTreeChildrenShareOneNormalisedTimeOverTheirWeightedLength) {
     }
 }
 
-TEST(Animator, AnUnseenAnimatorKeepsTimeAndEventsAndCatchesUpOnTheNextEvaluatedUpdate) {
-    Animator seen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
-    Animator unseen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+TEST(AnimatorInstance, AnUnseenAnimatorKeepsTimeAndEventsAndCatchesUpOnTheNextEvaluatedUpdate) {
+    AnimatorInstance seen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
+    AnimatorInstance unseen(ControllerFrom(AttackController), SmallSkeleton(), AttackClips());
     int seenHits = 0, unseenHits = 0;
     for (int update = 1; update <= 30; ++update) {
         if (update == 4) {

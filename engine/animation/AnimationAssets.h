@@ -2,12 +2,13 @@
 // Clips, controllers and override sets as JSON data files. A broken file is refused whole, with one error
 // line "<file>: <place>: <reason>"; nothing of it is kept.
 //
+// clang-format off
 // Clip:
 //   { "name": "Reload", "length": 2.0, "loop": false,
 //     "bones": [ { "bone": "arm_l",
 //                  "position": { "interpolation": "linear", "keys": [[0, 0, 0, 0], [0.5, 0, 0.1, 0]] },
-//                  "rotation": { "keys": [[0, 0, 90, 0]] },   // [t, x, y, z] Euler degrees or [t, x, y, z,
-//                  w] "scale": { "interpolation": "step", "keys": [[0, 1, 1, 1]] } } ],
+//                  "rotation": { "keys": [[0, 0, 90, 0]] },        // [t, x, y, z] Euler degrees, or [t, x, y, z, w]
+//                  "scale": { "interpolation": "step", "keys": [[0, 1, 1, 1]] } } ],
 //     "floats": [ { "path": "Weapon/Slide", "interpolation": "cubic", "keys": [[0, 0], [0.1, -0.02]] } ],
 //     "flags": [ { "path": "Magazine", "keys": [[0, true], [0.8, false]] } ],
 //     "events": [ { "time": 1.2, "name": "FillAmmunition", "int": 30 } ] }
@@ -16,23 +17,24 @@
 //
 // Controller:
 //   { "name": "Arms",
-//     "parameters": [ { "name": "Aiming", "type": "float", "default": 0 }, { "name": "Fire", "type":
-//     "trigger" } ], "layers": [ { "name": "Base", "weight": 1, "blending": "override", "mask": ["arm_l"],
-//     "default": "Idle",
-//       "states": [ { "name": "Idle", "clip": "Idle", "speed": 1, "speedParameter": "Play Rate", "loop":
-//       true,
-//                     "transitions": [ { "to": "Walk", "conditions": [ { "parameter": "Movement",
-//                                        "mode": "greater", "value": 0.1 } ],
-//                                        "exitTime": 0.9, "duration": 0.25, "offset": 0 } ] },
-//                   { "name": "Walk", "tree": { "type": "freeformDirectional2d", "parameter": "Horizontal",
-//                       "parameterY": "Vertical", "children": [ { "clip": "Walk F", "position": [0, 1] } ] }
-//                       } ],
+//     "parameters": [ { "name": "Aiming", "type": "float", "default": 0 }, { "name": "Fire", "type": "trigger" } ],
+//     "layers": [ { "name": "Base", "weight": 1, "blending": "override", "mask": ["arm_l"], "default": "Idle",
+//       "states": [
+//         { "name": "Idle", "clip": "Idle", "speed": 1, "speedParameter": "Play Rate", "loop": true,
+//           "transitions": [ { "to": "Walk",
+//                              "conditions": [ { "parameter": "Movement", "mode": "greater", "value": 0.1 } ],
+//                              "exitTime": 0.9, "duration": 0.25, "offset": 0 } ] },
+//         { "name": "Walk", "tree": { "type": "freeformDirectional2d", "parameter": "Horizontal",
+//                                     "parameterY": "Vertical",
+//                                     "children": [ { "clip": "Walk F", "position": [0, 1] } ] } } ],
 //       "anyState": [ { "to": "Idle", "conditions": [...], "canTransitionToSelf": false } ] } ] }
-//   type: float | int | bool | trigger. blending: override | additive. mode: greater | less | equals |
-//   notEquals | true | false | trigger. tree type: 1d (children with "threshold") | simpleDirectional2d |
-//   freeformDirectional2d (children with "position"); a child has "clip" or a nested "tree", and "timeScale".
+//   type: float | int | bool | trigger. blending: override | additive.
+//   mode: greater | less | equals | notEquals | true | false | trigger.
+//   tree type: 1d (children with "threshold") | simpleDirectional2d | freeformDirectional2d (children with
+//   "position"); a child has "clip" or a nested "tree", and "timeScale".
 //
 // Override set: { "name": "Pistol", "overrides": { "Fire": "Pistol Fire", "Reload": "Pistol Reload" } }
+// clang-format on
 #include "engine/animation/Clip.h"
 #include "engine/animation/Controller.h"
 

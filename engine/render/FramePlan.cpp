@@ -93,6 +93,7 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
                          RenderStats& stats) {
     stats = {};
     _missing.clear();
+    _badPalettes = 0;
 
     // Cameras in depth order; equal depths keep their list order.
     std::vector<uint32_t> order;
@@ -124,6 +125,7 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
         if (m.boneCount > 0 &&
             (m.boneCount > static_cast<uint32_t>(kMaxSkinJoints) || m.firstBone > frame.bones.size() ||
              m.boneCount > frame.bones.size() - m.firstBone)) {
+            ++_badPalettes;
             ++stats.skippedDraws;
             continue;
         }

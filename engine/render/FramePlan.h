@@ -81,6 +81,8 @@ public:
     const ScreenGeometry& Screen() const { return _screen; }
     /// Mesh handles that were asked for but do not exist (each once).
     const std::vector<MeshHandle>& MissingMeshes() const { return _missing; }
+    /// Skinned instances skipped for a palette outside Frame::bones or too many bones.
+    int BadPalettes() const { return _badPalettes; }
 
 private:
     struct Item {
@@ -97,6 +99,7 @@ private:
     size_t _passCount = 0;
     ScreenGeometry _screen;
     std::vector<MeshHandle> _missing;
+    int _badPalettes = 0;
     std::vector<uint32_t> _opaqueMeshes;
     std::vector<Item> _opaqueItems;
     std::vector<Item> _transparentItems;

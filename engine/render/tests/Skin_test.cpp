@@ -184,6 +184,54 @@ TEST(GltfSkin, ImportsAnimationChannelsMirroredWithTheirInterpolation) {
     EXPECT_EQ(step.values, (std::vector<float>{-1, 0, 0, -2, 0, 0}));
 }
 
+TEST(GltfSkin, CubicSplineKeysMirrorTheirTangentsAndKeepUnitValues) {
+    SkinFixture files;
+    // Per key: in-tangent, value (stored at twice its length), out-tangent; x, y, z, w.
+    files.rotations = {0, 0.1f, 0.2f, 0.3f, 0, 0, 0, 2, 0,    0,    0,    0,
+                       0, 0,    0,    0,    0, 0, 1, 1, 0.4f, 0.5f, 0.6f, 0.7f};
+    const auto model = LoadGltf(
+        files.Write([](json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->animations[0].channels.size(), 2u);
+    const AnimationChannel& turn = model->animations[0].channels[0];
+    EXPECT_EQ(turn.interpolation, Interpolation::CubicSpline);
+    const float h = std::sqrt(0.5f);
+    const std::vector<float> expected = {0, -0.1f, -0.2f, 0.3f, 0, 0, 0,  1, 0,    0,     0,     0,
+                                         0, 0,     0,     0,    0, 0, -h, h, 0.4f, -0.5f, -0.6f, 0.7f};
+    ASSERT_EQ(turn.values.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(turn.values[i], expected[i], 1e-6f) << i;
+}
+
+TEST(GltfSkin, PosedJointsGiveTheirPaletteAndModelInstancesCarryIt) {
+    SkinFixture files;
+    auto model = LoadGltf(files.Write());
+    ASSERT_TRUE(model);
+    // Moving the tip joint 1.5 m along x moves what it holds by the same.
+    model->nodes[2].position += Vector3(1.5f, 0, 0);
+    // The skinned node's own place does not add to the bones (the instance transform carries it).
+    model->nodes[0].position = {0, 0, 3};
+    std::vector<Matrix4> nodes, palette;
+    for (int n = 0; n < 3; ++n)
+        nodes.push_back(model->NodeMatrix(n));
+    SkinPalette(*model, 0, nodes, 0, palette);
+    ASSERT_EQ(palette.size(), 2u);
+    EXPECT_TRUE(NearMatrix(palette[0], glm::translate(Matrix4(1.0f), Vector3(0, 0, -3))));
+    EXPECT_TRUE(NearMatrix(palette[1], glm::translate(Matrix4(1.0f), Vector3(1.5f, 0, -3))));
+
+    auto r = Renderer::CreateNull({160, 120});
+    UploadedModel gpu = UploadModel(*r, *model, "strip");
+    Frame frame;
+    frame.bones.push_back(Matrix4(1.0f));  // someone else's palette first
+    AddModelInstances(frame, *model, gpu, Matrix4(1.0f));
+    ASSERT_EQ(frame.meshes.size(), 1u);
+    EXPECT_EQ(frame.meshes[0].firstBone, 1u);
+    EXPECT_EQ(frame.meshes[0].boneCount, 2u);
+    ASSERT_EQ(frame.bones.size(), 3u);
+    EXPECT_TRUE(NearMatrix(frame.bones[2], palette[1]));
+    ReleaseModel(*r, gpu);
+}
+
 TEST(GltfSkin, BrokenSkinsAndChannelsAreLeftOutWithAnErrorNamingThem) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -431,8 +479,6 @@ TEST(GpuSkinning, PlannerCullsByWhereTheBonesTakeTheMeshAndSkipsBadPalettes) {
     SkinFixture files;
     const auto model = LoadGltf(files.Write());
     ASSERT_TRUE(model);
-    auto r = Renderer::CreateNull({160, 120});
-    const MeshHandle strip = r->CreateMesh(model->meshes[0].primitives[0].mesh, "strip");
     const Matrix4 away = glm::translate(Matrix4(1.0f), Vector3(0, 0, 50));  // behind the camera
     struct Case {
         const char* name;
@@ -450,6 +496,8 @@ TEST(GpuSkinning, PlannerCullsByWhereTheBonesTakeTheMeshAndSkipsBadPalettes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        auto r = Renderer::CreateNull({160, 120});  // each warns once
+        const MeshHandle strip = r->CreateMesh(model->meshes[0].primitives[0].mesh, "strip");
         Frame frame;
         frame.cameras.push_back(StripCamera());
         frame.bones = c.bones;
@@ -461,7 +509,11 @@ TEST(GpuSkinning, PlannerCullsByWhereTheBonesTakeTheMeshAndSkipsBadPalettes) {
         MeshInstance rigid = instance;
         rigid.boneCount = 0;
         frame.meshes.push_back(rigid);
+        Log::Capture capture;
         r->Render(frame);
+        EXPECT_EQ(r->Plan().BadPalettes(), c.skipped);
+        EXPECT_EQ(capture.Contains(Log::Level::Error, "skinned mesh instances whose bones lie outside"),
+                  c.skipped > 0);
         EXPECT_EQ(r->Stats().meshesDrawn, c.drawn + 1);
         EXPECT_EQ(r->Stats().meshesFrustumCulled, c.culled);
         EXPECT_EQ(r->Stats().skippedDraws, c.skipped);

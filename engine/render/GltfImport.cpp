@@ -152,7 +152,8 @@ const char* ReadSkinAttributes(const Source& src, const tinygltf::Primitive& p, 
          jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
         return "JOINTS_0 is not four unsigned bytes or shorts per vertex";
     const int weightType = AccessorComponent(src, weights->second);
-    const bool normalised = src.gltf.accessors[static_cast<size_t>(weights->second)].normalized;
+    const bool normalised =
+        weightType >= 0 && src.gltf.accessors[static_cast<size_t>(weights->second)].normalized;
     if (AccessorType(src, weights->second) != TINYGLTF_TYPE_VEC4 ||
         (weightType != TINYGLTF_COMPONENT_TYPE_FLOAT &&
          !(normalised && (weightType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
@@ -411,8 +412,7 @@ bool ConvertPrimitive(const Source& src, const tinygltf::Primitive& p, ModelPrim
             mesh.vertices[i].uv = {values[i * 2], values[i * 2 + 1]};
     const auto color = p.attributes.find("COLOR_0");
     if (color != p.attributes.end()) {
-        const auto& accessor = src.gltf.accessors[static_cast<size_t>(color->second)];
-        const int components = accessor.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
+        const int components = AccessorType(src, color->second) == TINYGLTF_TYPE_VEC4 ? 4 : 3;
         if (ReadFloats(src, color->second, components, values) &&
             values.size() == count * static_cast<size_t>(components)) {
             for (size_t i = 0; i < count; ++i) {

@@ -232,6 +232,20 @@ TEST(GltfSkin, PosedJointsGiveTheirPaletteAndModelInstancesCarryIt) {
     ReleaseModel(*r, gpu);
 }
 
+TEST(GltfSkin, AttributesNamingMissingAccessorsAreIgnored) {
+    SkinFixture files;
+    const auto model = LoadGltf(files.Write([](json& d) {
+        for (const char* name : {"NORMAL", "TEXCOORD_0", "COLOR_0"})
+            d["meshes"][0]["primitives"][0]["attributes"][name] = 99;
+    }));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->meshes[0].primitives.size(), 1u);
+    const MeshData& mesh = model->meshes[0].primitives[0].mesh;
+    EXPECT_EQ(mesh.vertices.size(), 6u);
+    EXPECT_EQ(mesh.vertices[0].color, Color{});
+    EXPECT_TRUE(mesh.Skinned());
+}
+
 TEST(GltfSkin, BrokenSkinsAndChannelsAreLeftOutWithAnErrorNamingThem) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -294,6 +308,12 @@ TEST(GltfSkin, BrokenSkinsAndChannelsAreLeftOutWithAnErrorNamingThem) {
          {},
          [](json& d) { d["accessors"][3]["count"] = 4; },
          "mesh 'strip': JOINTS_0 or WEIGHTS_0 count differs from POSITION",
+         false,
+         2},
+        {"weights not an accessor",
+         {},
+         [](json& d) { d["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] = 99; },
+         "mesh 'strip': WEIGHTS_0 is not four floats or normalised unsigned integers per vertex",
          false,
          2},
         {"negative weight",

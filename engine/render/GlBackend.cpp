@@ -116,7 +116,10 @@ public:
     }
 
     bool Init() {
+        // Skinned variants are built when a frame first needs one: most screens draw no skinned mesh, and a
+        // software rasteriser takes a while to compile each program.
         for (unsigned features = 0; features < Shaders::kMeshFeatureCombinations; ++features) {
+            if (features & Shaders::kSkinned) continue;
             _meshPrograms[features] = CreateProgram("built-in mesh", Shaders::MeshVertex(features),
                                                     Shaders::MeshFragment(features));
             if (!_meshPrograms[features]) return false;
@@ -452,14 +455,20 @@ private:
         glActiveTexture(GL_TEXTURE0);
     }
 
-    const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) const {
+    const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) {
         if (call.shader.IsNull()) {
             // The reference program has no skinning: skinned meshes keep the per-vertex one.
             if (_reference && !call.skinned) return _programs.Find(ProgramId::FromKey(_referenceProgram));
             const unsigned features = (call.lit ? Shaders::kLit : 0u) | (_fog ? Shaders::kFog : 0u) |
                                       (call.alphaCutoff >= 0 ? Shaders::kCutout : 0u) |
                                       (call.skinned ? Shaders::kSkinned : 0u);
-            return _programs.Find(ProgramId::FromKey(_meshPrograms[features]));
+            if (!_meshPrograms[features] && !_failedPrograms[features]) {
+                _meshPrograms[features] = CreateProgram(
+                    "built-in skinned mesh", Shaders::MeshVertex(features), Shaders::MeshFragment(features));
+                _failedPrograms[features] = !_meshPrograms[features];  // logged once, never retried
+            }
+            return _meshPrograms[features] ? _programs.Find(ProgramId::FromKey(_meshPrograms[features]))
+                                           : nullptr;
         }
         const uint64_t id = ids.Shader(call.shader);
         return id ? _programs.Find(ProgramId::FromKey(id)) : nullptr;
@@ -636,6 +645,7 @@ private:
     HandlePool<Id, GlTexture> _textures;
     HandlePool<ProgramId, Program> _programs;
     uint64_t _meshPrograms[Shaders::kMeshFeatureCombinations] = {};  // by Shaders::MeshFeature bits
+    bool _failedPrograms[Shaders::kMeshFeatureCombinations] = {};
     uint64_t _screenProgram = 0;
     bool _fog = false;  // of the frame being drawn
     bool _reference = false;

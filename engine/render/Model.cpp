@@ -37,7 +37,9 @@ void SkinPalette(const Model& model, int skin, std::span<const Matrix4> nodeMatr
                                                                       : Matrix4(1.0f);
     };
     // Bones are relative to the skinned node, whose matrix the instance transform already carries.
-    const Matrix4 toNode = glm::inverse(node(skinnedNode));
+    // A node scaled to nothing has no inverse; its mesh collapses anyway.
+    const Matrix4 at = node(skinnedNode);
+    const Matrix4 toNode = glm::determinant(at) != 0.0f ? glm::inverse(at) : Matrix4(1.0f);
     out.reserve(s.joints.size());
     for (size_t j = 0; j < s.joints.size(); ++j)
         out.push_back(toNode * node(s.joints[j]) *

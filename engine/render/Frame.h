@@ -23,7 +23,9 @@ struct MeshInstance {
     Matrix4 transform{1.0f};  // local to world
     uint32_t layers = LayerBit(0);
     // Skinned meshes: the instance's bone matrices are Frame::bones[firstBone, firstBone + boneCount), in the
-    // space of `transform`; vertex joint index i uses bone firstBone + i. boneCount 0: a rigid mesh. Culling
+    // space of `transform`; vertex joint index i uses bone firstBone + i (clamped to the last bone of the
+    // frame, so a mesh naming more joints than its palette has reads its neighbours' bones but never past the
+    // end). boneCount 0: a rigid mesh. A rigid mesh given a palette follows its first bone. Culling
     // takes the mesh bounds through every bone, so bones may move the mesh anywhere.
     uint32_t firstBone = 0;
     uint32_t boneCount = 0;

@@ -491,6 +491,19 @@ TEST(GpuSkinning, BonesMoveTheVerticesTheyWeighOnRealPixels) {
             for (const Vector3& p : pose.clear)
                 EXPECT_FALSE(redAt(image, p)) << p.x << ", " << p.y;
         }
+        // A mesh without joints given a palette follows its first bone as a whole.
+        MeshData rigidData = model->meshes[0].primitives[0].mesh;
+        rigidData.skin.clear();
+        const MeshHandle rigid = r.CreateMesh(rigidData, "rigid strip");
+        Frame frame;
+        frame.cameras.push_back(cam);
+        frame.bones = {MovedTip(), Matrix4(1.0f)};
+        frame.meshes.push_back(StripInstance(rigid));
+        r.Render(frame);
+        const Image image = r.ReadPixels();
+        EXPECT_TRUE(redAt(image, {1.5f, 0.2f, 0}));
+        EXPECT_FALSE(redAt(image, {0, 0.2f, 0}));
+        r.DestroyMesh(rigid);
         r.DestroyMesh(strip);
     }
 }

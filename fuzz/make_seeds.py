@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the corpus seeds that no asset provides yet: a small glTF model (text and binary), a spreadsheet
+"""Writes the corpus seeds that no asset provides yet: a small glTF model (text and binary) and a skinned, animated one, a spreadsheet
 answer made from the localization table, sound files in formats the game's own sounds do not use, and a stored
 settings file with values (from the empty one the game made, fuzz/corpus/settings/empty.db).
 Run from the repository root; the seeds it writes are committed."""
@@ -53,6 +53,51 @@ def gltf_seeds():
     body = struct.pack("<II", len(doc), 0x4E4F534A) + doc + struct.pack("<II", len(data), 0x004E4942) + data
     write("gltf", "triangle.glb", struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
 
+def skinned_gltf_seed():
+    """A two-joint strip with joints, weights, inverse binds and linear, step and cubic channels."""
+    h = math.sqrt(0.5)
+    arrays = [
+        ("f", [-0.5, 0, 0, 0.5, 0, 0, -0.5, 1, 0, 0.5, 1, 0, -0.5, 2, 0, 0.5, 2, 0]),
+        ("H", [0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4]),
+        ("B", [0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]),
+        ("f", [1, 0, 0, 0, 1, 0, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]),
+        ("f", [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5, -1, 0, 1]),
+        ("f", [0, 1]),
+        ("f", [0, 0, 0, 1, 0, 0, h, h]),
+        ("f", [1, 0, 0, 2, 0, 0]),
+        ("f", [0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 2, 2, 2, 0, 0, 0]),
+    ]
+    data, views = b"", []
+    for kind, values in arrays:
+        packed = struct.pack("<%d%s" % (len(values), kind), *values)
+        views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(packed)})
+        data += packed + b"\0" * (-len(packed) % 4)
+    def accessor(view, component, count, kind):
+        return {"bufferView": view, "componentType": component, "count": count, "type": kind}
+    doc = {
+        "asset": {"version": "2.0", "generator": "seed"},
+        "scene": 0, "scenes": [{"nodes": [0, 1]}],
+        "nodes": [{"name": "Strip", "mesh": 0, "skin": 0}, {"name": "Root", "children": [2]},
+                  {"name": "Tip", "translation": [0.5, 1, 0]}],
+        "meshes": [{"name": "strip", "primitives": [
+            {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
+        "skins": [{"name": "rig", "joints": [1, 2], "inverseBindMatrices": 4, "skeleton": 1}],
+        "animations": [{"name": "bend",
+                        "samplers": [{"input": 5, "output": 6, "interpolation": "LINEAR"},
+                                     {"input": 5, "output": 7, "interpolation": "STEP"},
+                                     {"input": 5, "output": 8, "interpolation": "CUBICSPLINE"}],
+                        "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
+                                     {"sampler": 1, "target": {"node": 1, "path": "translation"}},
+                                     {"sampler": 2, "target": {"node": 2, "path": "scale"}}]}],
+        "buffers": [{"byteLength": len(data),
+                     "uri": "data:application/octet-stream;base64," + base64.b64encode(data).decode()}],
+        "bufferViews": views,
+        "accessors": [accessor(0, 5126, 6, "VEC3"), accessor(1, 5123, 12, "SCALAR"), accessor(2, 5121, 6, "VEC4"),
+                      accessor(3, 5126, 6, "VEC4"), accessor(4, 5126, 2, "MAT4"), accessor(5, 5126, 2, "SCALAR"),
+                      accessor(6, 5126, 2, "VEC4"), accessor(7, 5126, 2, "VEC3"), accessor(8, 5126, 6, "VEC3")],
+    }
+    write("gltf", "skinned.gltf", json.dumps(doc, indent=1))
+
 def sheet_seed():
     with open(os.path.join("assets", "resources", "LocalizationData.txt"), encoding="utf-8") as f:
         items = json.load(f)["LocalizationItems"][:6]
@@ -96,6 +141,7 @@ def settings_seed():
 
 if __name__ == "__main__":
     gltf_seeds()
+    skinned_gltf_seed()
     sheet_seed()
     sound_seeds()
     settings_seed()

@@ -22,6 +22,13 @@ struct MeshInstance {
     Material material{};
     Matrix4 transform{1.0f};  // local to world
     uint32_t layers = LayerBit(0);
+    // Skinned meshes: the instance's bone matrices are Frame::bones[firstBone, firstBone + boneCount), in the
+    // space of `transform`; vertex joint index i uses bone firstBone + i (clamped to the last bone of the
+    // frame, so a mesh naming more joints than its palette has reads its neighbours' bones but never past the
+    // end). boneCount 0: a rigid mesh. A rigid mesh given a palette follows its first bone. Culling
+    // takes the mesh bounds through every bone, so bones may move the mesh anywhere.
+    uint32_t firstBone = 0;
+    uint32_t boneCount = 0;
 };
 
 /// A convex octagon around the visible part of a sprite's image, in image coordinates (0..1, u right, v down
@@ -100,6 +107,7 @@ struct ScreenQuad {
 struct Frame {
     std::vector<Camera> cameras;
     std::vector<MeshInstance> meshes;
+    std::vector<Matrix4> bones;  // bone palettes of the skinned meshes (MeshInstance::firstBone)
     std::vector<Sprite> sprites;
     std::vector<Line> lines;
     std::vector<ParticleDraw> particles;
@@ -113,6 +121,7 @@ struct Frame {
     void Clear() {
         cameras.clear();
         meshes.clear();
+        bones.clear();
         sprites.clear();
         lines.clear();
         particles.clear();

@@ -10,9 +10,24 @@ namespace {
 
 enum ItemKind : uint8_t { kMesh, kSprite, kLine, kParticles };
 
-auto StateKey(const Material& m, MeshHandle mesh) {
-    return std::make_tuple(m.shader.Key(), static_cast<int>(m.blend), m.mainTexture.Key(), mesh.Key(), m.lit,
-                           m.doubleSided, m.blend == BlendMode::Cutout ? m.alphaCutoff : -1.0f);
+auto StateKey(const MeshInstance& instance) {
+    const Material& m = instance.material;
+    return std::make_tuple(m.shader.Key(), static_cast<int>(m.blend), m.mainTexture.Key(),
+                           instance.mesh.Key(), m.lit, m.doubleSided,
+                           m.blend == BlendMode::Cutout ? m.alphaCutoff : -1.0f, instance.boneCount > 0);
+}
+
+// The box the mesh can reach: a skinned vertex is a weighted mean of its bones' placements, so it stays in
+// the box around the mesh bounds placed by each bone.
+Bounds WorldBounds(const Bounds& local, const MeshInstance& instance, const std::vector<Matrix4>& bones) {
+    if (instance.boneCount == 0) return TransformBounds(local, instance.transform);
+    Bounds out = TransformBounds(local, instance.transform * bones[instance.firstBone]);
+    for (uint32_t b = 1; b < instance.boneCount; ++b) {
+        const Bounds one = TransformBounds(local, instance.transform * bones[instance.firstBone + b]);
+        out.min = glm::min(out.min, one.min);
+        out.max = glm::max(out.max, one.max);
+    }
+    return out;
 }
 
 glm::mat3 NormalMatrix(const Matrix4& model) {
@@ -32,13 +47,14 @@ DrawCall MeshCall(const MeshInstance& instance) {
     call.alphaCutoff = m.blend == BlendMode::Cutout ? m.alphaCutoff : -1.0f;
     call.lit = m.lit;
     call.doubleSided = m.doubleSided;
+    call.skinned = instance.boneCount > 0;
     return call;
 }
 
 bool SameState(const DrawCall& a, const DrawCall& b) {
     return a.dynamic == b.dynamic && a.mesh == b.mesh && a.texture == b.texture && a.shader == b.shader &&
            a.blend == b.blend && a.alphaCutoff == b.alphaCutoff && a.lit == b.lit &&
-           a.doubleSided == b.doubleSided;
+           a.doubleSided == b.doubleSided && a.skinned == b.skinned;
 }
 
 InstanceData MakeInstance(const MeshInstance& instance) {
@@ -47,6 +63,7 @@ InstanceData MakeInstance(const MeshInstance& instance) {
     d.normal = NormalMatrix(instance.transform);
     d.color = instance.material.color;
     d.uvTransform = {instance.material.textureScale, instance.material.textureOffset};
+    d.firstBone = instance.firstBone;
     return d;
 }
 
@@ -76,6 +93,7 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
                          RenderStats& stats) {
     stats = {};
     _missing.clear();
+    _badPalettes = 0;
 
     // Cameras in depth order; equal depths keep their list order.
     std::vector<uint32_t> order;
@@ -103,6 +121,14 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
             ++stats.skippedDraws;
             continue;
         }
+        // Rigid instances ignore firstBone.
+        if (m.boneCount > 0 &&
+            (m.boneCount > static_cast<uint32_t>(kMaxSkinJoints) || m.firstBone > frame.bones.size() ||
+             m.boneCount > frame.bones.size() - m.firstBone)) {
+            ++_badPalettes;
+            ++stats.skippedDraws;
+            continue;
+        }
         usable[i] = 1;
     }
     _usable = std::move(usable);
@@ -110,7 +136,7 @@ void FramePlanner::Build(const Frame& frame, ScreenSize screen, const PlanResour
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
         if (_usable[i])
             _worldBounds[i] =
-                TransformBounds(*resources.meshBounds(frame.meshes[i].mesh), frame.meshes[i].transform);
+                WorldBounds(*resources.meshBounds(frame.meshes[i].mesh), frame.meshes[i], frame.bones);
     }
 
     if (_passes.size() < order.size()) _passes.resize(order.size());
@@ -241,10 +267,8 @@ void FramePlanner::PlanPass(CameraPass& pass, const Frame& frame, const PlanReso
 }
 
 void FramePlanner::EmitOpaqueMeshes(CameraPass& pass, const Frame& frame) {
-    std::sort(_opaqueMeshes.begin(), _opaqueMeshes.end(), [&](uint32_t a, uint32_t b) {
-        return StateKey(frame.meshes[a].material, frame.meshes[a].mesh) <
-               StateKey(frame.meshes[b].material, frame.meshes[b].mesh);
-    });
+    std::sort(_opaqueMeshes.begin(), _opaqueMeshes.end(),
+              [&](uint32_t a, uint32_t b) { return StateKey(frame.meshes[a]) < StateKey(frame.meshes[b]); });
     for (uint32_t i : _opaqueMeshes) {
         const MeshInstance& m = frame.meshes[i];
         DrawCall call = MeshCall(m);

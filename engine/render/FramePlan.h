@@ -1,7 +1,10 @@
 #pragma once
 // Turns a Frame into per-camera lists of draw calls: layer and frustum culling, opaque geometry grouped by
 // state so one instanced call draws every copy of a mesh, transparent geometry sorted back to front, and
-// camera-facing geometry built for each camera. Pure CPU work shared by every renderer backend.
+// camera-facing geometry built for each camera. Pure CPU work shared by every renderer backend. Skinned
+// instances are culled by their mesh bounds carried through every bone, and instanced like rigid ones: each
+// instance names its own palette. An instance whose palette lies outside Frame::bones, or that has more
+// than kMaxSkinJoints bones, is skipped.
 #include <functional>
 #include <vector>
 
@@ -18,6 +21,7 @@ struct InstanceData {
     glm::mat3 normal{1.0f};
     Color color{};
     Vector4 uvTransform{1, 1, 0, 0};  // scale xy, offset zw
+    uint32_t firstBone = 0;           // skinned draws: the instance's palette in Frame::bones
 };
 
 struct DrawCall {
@@ -31,6 +35,7 @@ struct DrawCall {
     float alphaCutoff = -1.0f;  // negative: no cutout
     bool lit = false;
     bool doubleSided = false;
+    bool skinned = false;  // instances carry a bone palette (InstanceData::firstBone)
 };
 
 struct CameraPass {
@@ -76,6 +81,8 @@ public:
     const ScreenGeometry& Screen() const { return _screen; }
     /// Mesh handles that were asked for but do not exist (each once).
     const std::vector<MeshHandle>& MissingMeshes() const { return _missing; }
+    /// Skinned instances skipped for a palette outside Frame::bones or too many bones.
+    int BadPalettes() const { return _badPalettes; }
 
 private:
     struct Item {
@@ -92,6 +99,7 @@ private:
     size_t _passCount = 0;
     ScreenGeometry _screen;
     std::vector<MeshHandle> _missing;
+    int _badPalettes = 0;
     std::vector<uint32_t> _opaqueMeshes;
     std::vector<Item> _opaqueItems;
     std::vector<Item> _transparentItems;

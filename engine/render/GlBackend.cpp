@@ -28,11 +28,13 @@ struct Program {
     GLint viewProjection = -1, cameraPosition = -1, cameraForward = -1, lightDirection = -1, lightColor = -1,
           ambient = -1;
     GLint fogColor = -1, fog = -1, lit = -1, alphaCutoff = -1, texture = -1, screenSize = -1;
+    GLint bones = -1, boneCount = -1;
 };
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLuint skinVbo = 0;  // joints and weights; 0 for a rigid mesh
 };
 
 struct GlTexture {
@@ -41,6 +43,8 @@ struct GlTexture {
 };
 
 constexpr GLuint kInstanceFirstLocation = 4;
+constexpr GLuint kJointsLocation = 13, kWeightsLocation = 14, kFirstBoneLocation = 15;
+constexpr GLint kBoneTextureUnit = 1;
 
 GLuint CompileStage(GLenum stage, const std::string& source, std::string_view name) {
     const GLuint shader = glCreateShader(stage);
@@ -77,6 +81,8 @@ void PointInstanceAttributes(size_t firstInstance) {
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, stride,
                               Offset(base + offsetof(InstanceData, normal) + c * sizeof(Vector3)));
+    glVertexAttribIPointer(kFirstBoneLocation, 1, GL_UNSIGNED_INT, stride,
+                           Offset(base + offsetof(InstanceData, firstBone)));
 }
 
 void PointVertexAttributes() {
@@ -101,6 +107,7 @@ public:
         _textures.ForEach([](GlTexture& t) { glDeleteTextures(1, &t.id); });
         _programs.ForEach([](Program& p) { glDeleteProgram(p.id); });
         glDeleteTextures(1, &_white);
+        glDeleteTextures(1, &_boneTexture);
         glDeleteBuffers(1, &_instanceVbo);
         GlMesh dynamic{_dynamicVao, _dynamicVbo, _dynamicIbo, 0};
         DeleteMesh(dynamic);
@@ -109,7 +116,10 @@ public:
     }
 
     bool Init() {
+        // Skinned variants are built when a frame first needs one: most screens draw no skinned mesh, and a
+        // software rasteriser takes a while to compile each program.
         for (unsigned features = 0; features < Shaders::kMeshFeatureCombinations; ++features) {
+            if (features & Shaders::kSkinned) continue;
             _meshPrograms[features] = CreateProgram("built-in mesh", Shaders::MeshVertex(features),
                                                     Shaders::MeshFragment(features));
             if (!_meshPrograms[features]) return false;
@@ -130,6 +140,13 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
         glGenBuffers(1, &_instanceVbo);
+
+        // Bone palettes are read with texelFetch: no filtering, no mipmaps.
+        glGenTextures(1, &_boneTexture);
+        glBindTexture(GL_TEXTURE_2D, _boneTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
 
         glGenVertexArrays(1, &_dynamicVao);
         glGenBuffers(1, &_dynamicVbo);
@@ -175,8 +192,22 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
         PointVertexAttributes();
+        if (mesh.Skinned()) {
+            glGenBuffers(1, &m.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.skin.size() * sizeof(VertexSkin)),
+                         mesh.skin.data(), GL_STATIC_DRAW);
+            const GLsizei stride = sizeof(VertexSkin);
+            glEnableVertexAttribArray(kJointsLocation);
+            glVertexAttribIPointer(kJointsLocation, 4, GL_UNSIGNED_BYTE, stride,
+                                   Offset(offsetof(VertexSkin, joints)));
+            glEnableVertexAttribArray(kWeightsLocation);
+            glVertexAttribPointer(kWeightsLocation, 4, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(offsetof(VertexSkin, weights)));
+        }
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        for (GLuint location = kInstanceFirstLocation; location <= 12; ++location) {
+        for (GLuint location = kInstanceFirstLocation; location <= kFirstBoneLocation; ++location) {
+            if (location == kJointsLocation || location == kWeightsLocation) continue;
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }
@@ -293,8 +324,11 @@ public:
         p.alphaCutoff = glGetUniformLocation(id, "u_alphaCutoff");
         p.texture = glGetUniformLocation(id, "u_texture");
         p.screenSize = glGetUniformLocation(id, "u_screenSize");
+        p.bones = glGetUniformLocation(id, "u_bones");
+        p.boneCount = glGetUniformLocation(id, "u_boneCount");
         glUseProgram(id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
+        if (p.bones >= 0) glUniform1i(p.bones, kBoneTextureUnit);
         glUseProgram(0);
         return _programs.Add(p).handle.Key();
     }
@@ -322,6 +356,7 @@ public:
         }
         _fog = frame.fog.enabled;
         _reference = plan.options.referenceShading;
+        UploadBones(frame.bones);
         for (const CameraPass& pass : plan.Passes())
             DrawPass(frame, pass, ids, stats);
         DrawScreen(plan.Screen(), screen, ids, stats);
@@ -378,6 +413,7 @@ private:
     using ProgramId = Handle<struct GlProgramTag>;
 
     static void DeleteMesh(GlMesh& m) {
+        glDeleteBuffers(1, &m.skinVbo);
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
@@ -398,12 +434,41 @@ private:
         return t ? t->id : _white;
     }
 
-    const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) const {
+    // The frame's bone palettes, three texels (the top rows of each matrix) per bone.
+    void UploadBones(const std::vector<Matrix4>& bones) {
+        _boneCount = static_cast<GLint>(bones.size());
+        if (bones.empty()) return;
+        const size_t perRow = static_cast<size_t>(Shaders::kBonesPerRow);
+        const size_t width = std::min(bones.size(), perRow) * 3;
+        const size_t rows = (bones.size() + perRow - 1) / perRow;
+        _boneTexels.assign(width * rows * 4, 0.0f);
+        for (size_t b = 0; b < bones.size(); ++b)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c)
+                    _boneTexels[(b * 3 + static_cast<size_t>(r)) * 4 + static_cast<size_t>(c)] =
+                        bones[b][c][r];
+        glActiveTexture(GL_TEXTURE0 + kBoneTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, _boneTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(width), static_cast<GLsizei>(rows), 0,
+                     GL_RGBA, GL_FLOAT, _boneTexels.data());
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    const Program* ProgramFor(const DrawCall& call, const ResourceIds& ids) {
         if (call.shader.IsNull()) {
-            if (_reference) return _programs.Find(ProgramId::FromKey(_referenceProgram));
+            // The reference program has no skinning: skinned meshes keep the per-vertex one.
+            if (_reference && !call.skinned) return _programs.Find(ProgramId::FromKey(_referenceProgram));
             const unsigned features = (call.lit ? Shaders::kLit : 0u) | (_fog ? Shaders::kFog : 0u) |
-                                      (call.alphaCutoff >= 0 ? Shaders::kCutout : 0u);
-            return _programs.Find(ProgramId::FromKey(_meshPrograms[features]));
+                                      (call.alphaCutoff >= 0 ? Shaders::kCutout : 0u) |
+                                      (call.skinned ? Shaders::kSkinned : 0u);
+            if (!_meshPrograms[features] && !_failedPrograms[features]) {
+                _meshPrograms[features] = CreateProgram(
+                    "built-in skinned mesh", Shaders::MeshVertex(features), Shaders::MeshFragment(features));
+                _failedPrograms[features] = !_meshPrograms[features];  // logged once, never retried
+            }
+            return _meshPrograms[features] ? _programs.Find(ProgramId::FromKey(_meshPrograms[features]))
+                                           : nullptr;
         }
         const uint64_t id = ids.Shader(call.shader);
         return id ? _programs.Find(ProgramId::FromKey(id)) : nullptr;
@@ -427,6 +492,7 @@ private:
         glUniform3f(p.ambient, ac.r * ai, ac.g * ai, ac.b * ai);
         glUniform3f(p.fogColor, frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
         glUniform3f(p.fog, frame.fog.enabled ? 1.0f : 0.0f, frame.fog.start, frame.fog.end);
+        if (p.boneCount >= 0) glUniform1i(p.boneCount, _boneCount);
     }
 
     void ApplyBlend(BlendMode blend) {
@@ -529,6 +595,11 @@ private:
                            Offset(call.first * sizeof(uint32_t)));
         } else {
             glBindVertexArray(mesh->vao);
+            if (call.skinned && !mesh->skinVbo) {
+                // A rigid mesh given a palette follows its first bone.
+                glVertexAttribI4ui(kJointsLocation, 0, 0, 0, 0);
+                glVertexAttrib4f(kWeightsLocation, 1, 0, 0, 0);
+            }
             glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
             PointInstanceAttributes(call.first);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -574,11 +645,14 @@ private:
     HandlePool<Id, GlTexture> _textures;
     HandlePool<ProgramId, Program> _programs;
     uint64_t _meshPrograms[Shaders::kMeshFeatureCombinations] = {};  // by Shaders::MeshFeature bits
+    bool _failedPrograms[Shaders::kMeshFeatureCombinations] = {};
     uint64_t _screenProgram = 0;
     bool _fog = false;  // of the frame being drawn
     bool _reference = false;
     uint64_t _referenceProgram = 0;
-    GLuint _white = 0, _instanceVbo = 0;
+    GLuint _white = 0, _instanceVbo = 0, _boneTexture = 0;
+    GLint _boneCount = 0;  // in the frame being drawn
+    std::vector<float> _boneTexels;
     GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
     GLuint _screenVao = 0, _screenVbo = 0, _screenIbo = 0;
     std::vector<GLuint> _preparedPrograms;

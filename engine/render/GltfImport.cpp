@@ -1,9 +1,12 @@
 // glTF 2.0 import through tinygltf. glTF is right-handed with the asset's front toward +z; mirroring x
 // turns it into our left-handed space with the front still toward +z. A mirror flips the apparent winding,
-// so triangle order is reversed to keep fronts clockwise.
+// so triangle order is reversed to keep fronts clockwise. Everything with a direction is mirrored the same
+// way: inverse bind matrices become S M S (S the x mirror), animated translations flip x, rotations flip y
+// and z.
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -120,6 +123,243 @@ bool ReadIndices(const Source& src, int accessorIndex, std::vector<uint32_t>& ou
     return true;
 }
 
+bool AllFinite(const std::vector<float>& values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The accessor's element type, or -1 when the index is out of range.
+int AccessorType(const Source& src, int accessor) {
+    if (accessor < 0 || accessor >= static_cast<int>(src.gltf.accessors.size())) return -1;
+    return src.gltf.accessors[static_cast<size_t>(accessor)].type;
+}
+
+int AccessorComponent(const Source& src, int accessor) {
+    if (accessor < 0 || accessor >= static_cast<int>(src.gltf.accessors.size())) return -1;
+    return src.gltf.accessors[static_cast<size_t>(accessor)].componentType;
+}
+
+// JOINTS_0 and WEIGHTS_0 into out.skin; the reason on failure (the primitive then stays rigid).
+const char* ReadSkinAttributes(const Source& src, const tinygltf::Primitive& p, size_t count,
+                               std::vector<VertexSkin>& out) {
+    const auto joints = p.attributes.find("JOINTS_0");
+    const auto weights = p.attributes.find("WEIGHTS_0");
+    if (joints == p.attributes.end() && weights == p.attributes.end()) return nullptr;
+    if (joints == p.attributes.end()) return "WEIGHTS_0 without JOINTS_0";
+    if (weights == p.attributes.end()) return "JOINTS_0 without WEIGHTS_0";
+    const int jointType = AccessorComponent(src, joints->second);
+    if (AccessorType(src, joints->second) != TINYGLTF_TYPE_VEC4 ||
+        (jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+         jointType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+        return "JOINTS_0 is not four unsigned bytes or shorts per vertex";
+    const int weightType = AccessorComponent(src, weights->second);
+    const bool normalised =
+        weightType >= 0 && src.gltf.accessors[static_cast<size_t>(weights->second)].normalized;
+    if (AccessorType(src, weights->second) != TINYGLTF_TYPE_VEC4 ||
+        (weightType != TINYGLTF_COMPONENT_TYPE_FLOAT &&
+         !(normalised && (weightType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                          weightType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))))
+        return "WEIGHTS_0 is not four floats or normalised unsigned integers per vertex";
+    std::vector<float> j, w;
+    if (!ReadFloats(src, joints->second, 4, j)) return "JOINTS_0 cannot be read";
+    if (!ReadFloats(src, weights->second, 4, w)) return "WEIGHTS_0 cannot be read";
+    if (j.size() != count * 4 || w.size() != count * 4)
+        return "JOINTS_0 or WEIGHTS_0 count differs from POSITION";
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        float sum = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const float weight = w[i * 4 + k];
+            if (!std::isfinite(weight) || weight < 0) return "a weight is negative or not a number";
+            sum += weight;
+        }
+        if (!(sum > 1e-6f) || !std::isfinite(sum)) return "a vertex has no weight";
+        for (size_t k = 0; k < 4; ++k) {
+            const float weight = w[i * 4 + k] / sum;
+            out[i].weights[static_cast<int>(k)] = weight;
+            // Unweighted slots may name any joint; they are pointed at joint 0 so they never read past a
+            // palette.
+            const float joint = weight > 0 ? j[i * 4 + k] : 0.0f;
+            if (joint >= static_cast<float>(kMaxSkinJoints)) return "a joint index is past the joint limit";
+            out[i].joints[k] = static_cast<uint8_t>(joint);
+        }
+    }
+    return nullptr;
+}
+
+// glTF matrices are column-major; mirroring x on both sides keeps a matrix's meaning in our axes.
+Matrix4 MirroredMatrix(const float* m) {
+    Matrix4 out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            out[c][r] = m[c * 4 + r] * ((c == 0) != (r == 0) ? -1.0f : 1.0f);
+    return out;
+}
+
+// The reason a skin cannot be used, or nullptr; fills `out`.
+const char* ConvertSkin(const Source& src, const tinygltf::Skin& in, ModelSkin& out) {
+    const int nodes = static_cast<int>(src.gltf.nodes.size());
+    if (in.joints.empty()) return "no joints";
+    static_assert(kMaxSkinJoints == 128, "the message below names the limit");
+    if (in.joints.size() > static_cast<size_t>(kMaxSkinJoints)) return "more joints than the limit of 128";
+    for (int j : in.joints)
+        if (j < 0 || j >= nodes) return "a joint is not a node";
+    if (in.skeleton < -1 || in.skeleton >= nodes) return "the skeleton root is not a node";
+    out.name = in.name;
+    out.joints = in.joints;
+    out.skeleton = in.skeleton;
+    out.inverseBinds.assign(in.joints.size(), Matrix4(1.0f));
+    if (in.inverseBindMatrices >= 0) {
+        std::vector<float> m;
+        if (AccessorType(src, in.inverseBindMatrices) != TINYGLTF_TYPE_MAT4 ||
+            AccessorComponent(src, in.inverseBindMatrices) != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+            !ReadFloats(src, in.inverseBindMatrices, 16, m))
+            return "inverse bind matrices cannot be read as float 4x4 matrices";
+        if (m.size() != in.joints.size() * 16)
+            return "inverse bind matrix count differs from the joint count";
+        if (!AllFinite(m)) return "an inverse bind matrix is not finite";
+        for (size_t j = 0; j < in.joints.size(); ++j)
+            out.inverseBinds[j] = MirroredMatrix(&m[j * 16]);
+    }
+    return nullptr;
+}
+
+// Mirrors a key's components as the nodes are mirrored (translation x flips; a rotation flips y and z).
+void MirrorKeys(AnimationPath path, std::vector<float>& values) {
+    if (path == AnimationPath::Translation)
+        for (size_t i = 0; i < values.size(); i += 3)
+            values[i] = -values[i];
+    if (path == AnimationPath::Rotation)
+        for (size_t i = 0; i < values.size(); i += 4) {
+            values[i + 1] = -values[i + 1];
+            values[i + 2] = -values[i + 2];
+        }
+}
+
+// The reason a channel cannot be used, or nullptr; fills `out`. `skip` is set for channels we do not play.
+const char* ConvertChannel(const Source& src, const tinygltf::Animation& animation,
+                           const tinygltf::AnimationChannel& in, AnimationChannel& out, bool& skip) {
+    skip = false;
+    if (in.target_path == "weights") {
+        skip = true;
+        return nullptr;
+    }
+    if (in.target_node < 0 || in.target_node >= static_cast<int>(src.gltf.nodes.size()))
+        return "the target is not a node";
+    if (in.target_path == "translation") {
+        out.path = AnimationPath::Translation;
+    } else if (in.target_path == "rotation") {
+        out.path = AnimationPath::Rotation;
+    } else if (in.target_path == "scale") {
+        out.path = AnimationPath::Scale;
+    } else {
+        return "the target path is not translation, rotation or scale";
+    }
+    if (in.sampler < 0 || in.sampler >= static_cast<int>(animation.samplers.size())) return "no such sampler";
+    const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<size_t>(in.sampler)];
+    if (sampler.interpolation == "LINEAR" || sampler.interpolation.empty()) {
+        out.interpolation = Interpolation::Linear;
+    } else if (sampler.interpolation == "STEP") {
+        out.interpolation = Interpolation::Step;
+    } else if (sampler.interpolation == "CUBICSPLINE") {
+        out.interpolation = Interpolation::CubicSpline;
+    } else {
+        return "the interpolation is not LINEAR, STEP or CUBICSPLINE";
+    }
+    out.node = in.target_node;
+    if (AccessorType(src, sampler.input) != TINYGLTF_TYPE_SCALAR ||
+        AccessorComponent(src, sampler.input) != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+        !ReadFloats(src, sampler.input, 1, out.times))
+        return "key times cannot be read as floats";
+    if (out.times.empty()) return "no keys";
+    if (!AllFinite(out.times)) return "a key time is not finite";
+    if (!std::is_sorted(out.times.begin(), out.times.end())) return "key times go backwards";
+    const int components = out.Components();
+    if (AccessorType(src, sampler.output) != (components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3) ||
+        !ReadFloats(src, sampler.output, components, out.values))
+        return components == 4 ? "key values cannot be read as quaternions"
+                               : "key values cannot be read as vectors";
+    const size_t perKey = out.interpolation == Interpolation::CubicSpline ? 3 : 1;
+    if (out.values.size() != out.times.size() * perKey * static_cast<size_t>(components))
+        return "the value count does not match the key count";
+    if (!AllFinite(out.values)) return "a key value is not finite";
+    if (out.path == AnimationPath::Rotation) {
+        // Key values (the middle of a cubic key's three) must be rotations; tangents are free.
+        for (size_t k = 0; k < out.times.size(); ++k) {
+            float* q = &out.values[(k * perKey + (perKey == 3 ? 1 : 0)) * 4];
+            const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            if (!(length > 1e-6f)) return "a rotation key is not a rotation";
+            for (int c = 0; c < 4; ++c)
+                q[c] /= length;
+        }
+    }
+    MirrorKeys(out.path, out.values);
+    return nullptr;
+}
+
+void ConvertSkinsAndAnimations(const Source& src, Model& model) {
+    const tinygltf::Model& g = src.gltf;
+    // Skins keep their file slots so node indices stay valid; a broken one stays empty and unused.
+    model.skins.resize(g.skins.size());
+    std::vector<bool> usable(g.skins.size(), false);
+    for (size_t i = 0; i < g.skins.size(); ++i) {
+        if (const char* why = ConvertSkin(src, g.skins[i], model.skins[i])) {
+            Log::Error("glTF '{}': skin {} '{}': {}; left out", src.file, i, g.skins[i].name, why);
+            model.skins[i] = {};
+        } else {
+            usable[i] = true;
+        }
+    }
+    for (size_t n = 0; n < g.nodes.size(); ++n) {
+        const int skin = g.nodes[n].skin;
+        ModelNode& node = model.nodes[n];
+        if (skin < 0) continue;
+        if (skin >= static_cast<int>(g.skins.size()) || !usable[static_cast<size_t>(skin)] || node.mesh < 0) {
+            Log::Error("glTF '{}': node {} '{}': skin {} {}; drawn unskinned", src.file, n, node.name, skin,
+                       node.mesh < 0 ? "on a node without a mesh" : "is missing or broken");
+            continue;
+        }
+        // Every weighted joint of the mesh must be one of the skin's.
+        const size_t joints = model.skins[static_cast<size_t>(skin)].joints.size();
+        bool fits = true;
+        for (const ModelPrimitive& p : model.meshes[static_cast<size_t>(node.mesh)].primitives)
+            for (const VertexSkin& v : p.mesh.skin)
+                for (int k = 0; k < 4; ++k)
+                    if (v.weights[k] > 0 && v.joints[static_cast<size_t>(k)] >= joints) fits = false;
+        if (!fits) {
+            Log::Error(
+                "glTF '{}': node {} '{}': a vertex uses a joint past the {} of skin {}; drawn unskinned",
+                src.file, n, node.name, joints, skin);
+            continue;
+        }
+        node.skin = skin;
+    }
+    bool warnedWeights = false;
+    for (size_t a = 0; a < g.animations.size(); ++a) {
+        const tinygltf::Animation& in = g.animations[a];
+        ModelAnimation animation;
+        animation.name = in.name;
+        for (size_t c = 0; c < in.channels.size(); ++c) {
+            AnimationChannel channel;
+            bool skip = false;
+            if (const char* why = ConvertChannel(src, in, in.channels[c], channel, skip)) {
+                Log::Error("glTF '{}': animation {} '{}' channel {}: {}; left out", src.file, a, in.name, c,
+                           why);
+                continue;
+            }
+            if (skip) {
+                if (!warnedWeights)
+                    Log::Warning("glTF '{}': animation {} '{}': morph target weights are not animated",
+                                 src.file, a, in.name);
+                warnedWeights = true;
+                continue;
+            }
+            animation.duration = std::max(animation.duration, channel.times.back());
+            animation.channels.push_back(std::move(channel));
+        }
+        model.animations.push_back(std::move(animation));
+    }
+}
+
 // Area-weighted vertex normals for meshes that bring none.
 void ComputeNormals(MeshData& mesh) {
     for (Vertex& v : mesh.vertices)
@@ -172,8 +412,7 @@ bool ConvertPrimitive(const Source& src, const tinygltf::Primitive& p, ModelPrim
             mesh.vertices[i].uv = {values[i * 2], values[i * 2 + 1]};
     const auto color = p.attributes.find("COLOR_0");
     if (color != p.attributes.end()) {
-        const auto& accessor = src.gltf.accessors[static_cast<size_t>(color->second)];
-        const int components = accessor.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
+        const int components = AccessorType(src, color->second) == TINYGLTF_TYPE_VEC4 ? 4 : 3;
         if (ReadFloats(src, color->second, components, values) &&
             values.size() == count * static_cast<size_t>(components)) {
             for (size_t i = 0; i < count; ++i) {
@@ -193,6 +432,14 @@ bool ConvertPrimitive(const Source& src, const tinygltf::Primitive& p, ModelPrim
         for (size_t i = 0; i < count; ++i)
             mesh.indices[i] = static_cast<uint32_t>(i);
     }
+    if (const char* why = ReadSkinAttributes(src, p, count, mesh.skin)) {
+        Log::Error("glTF '{}': mesh '{}': {}; primitive drawn unskinned", src.file, meshName, why);
+        mesh.skin.clear();
+    }
+    if (p.attributes.count("JOINTS_1") || p.attributes.count("WEIGHTS_1"))
+        Log::Error(
+            "glTF '{}': mesh '{}': more than four joint influences per vertex; only the first four kept",
+            src.file, meshName);
     mesh.indices.resize(mesh.indices.size() / 3 * 3);
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
         std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
@@ -429,6 +676,8 @@ std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::st
         Log::Error("glTF '{}': cannot load: nodes nested deeper than {} levels", file, kMaxNodeDepth);
         return std::nullopt;
     }
+
+    ConvertSkinsAndAnimations(src, model);
 
     if (scene < static_cast<int>(gltf.scenes.size())) {
         for (int n : gltf.scenes[static_cast<size_t>(scene)].nodes)

@@ -34,6 +34,8 @@ bool MeshData::Validate(const char** why) const {
         reason = "no indices";
     } else if (indices.size() % 3 != 0) {
         reason = "index count is not a multiple of 3";
+    } else if (!skin.empty() && skin.size() != vertices.size()) {
+        reason = "the skin does not have one entry per vertex";
     } else {
         for (uint32_t i : indices) {
             if (i >= vertices.size()) {

@@ -27,6 +27,25 @@ int Model::FindNode(std::string_view name) const {
     return -1;
 }
 
+void SkinPalette(const Model& model, int skin, std::span<const Matrix4> nodeMatrices, int skinnedNode,
+                 std::vector<Matrix4>& out) {
+    out.clear();
+    if (skin < 0 || skin >= static_cast<int>(model.skins.size())) return;
+    const ModelSkin& s = model.skins[static_cast<size_t>(skin)];
+    const auto node = [&](int n) {
+        return n >= 0 && static_cast<size_t>(n) < nodeMatrices.size() ? nodeMatrices[static_cast<size_t>(n)]
+                                                                      : Matrix4(1.0f);
+    };
+    // Bones are relative to the skinned node, whose matrix the instance transform already carries.
+    // A node scaled to nothing has no inverse; its mesh collapses anyway.
+    const Matrix4 at = node(skinnedNode);
+    const Matrix4 toNode = glm::determinant(at) != 0.0f ? glm::inverse(at) : Matrix4(1.0f);
+    out.reserve(s.joints.size());
+    for (size_t j = 0; j < s.joints.size(); ++j)
+        out.push_back(toNode * node(s.joints[j]) *
+                      (j < s.inverseBinds.size() ? s.inverseBinds[j] : Matrix4(1.0f)));
+}
+
 UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_view name) {
     UploadedModel out;
     for (size_t i = 0; i < model.images.size(); ++i)
@@ -62,6 +81,7 @@ void ReleaseModel(Renderer& renderer, UploadedModel& uploaded) {
 
 void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& uploaded, const Matrix4& world,
                        uint32_t layers) {
+    std::vector<Matrix4> nodeMatrices, palette;
     for (size_t n = 0; n < model.nodes.size(); ++n) {
         const ModelNode& node = model.nodes[n];
         if (node.mesh < 0 || node.mesh >= static_cast<int>(model.meshes.size()) ||
@@ -70,6 +90,15 @@ void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& up
         const Matrix4 matrix = world * model.NodeMatrix(static_cast<int>(n));
         const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
         const auto& handles = uploaded.meshes[static_cast<size_t>(node.mesh)];
+        palette.clear();
+        if (node.skin >= 0) {
+            if (nodeMatrices.empty())
+                for (size_t k = 0; k < model.nodes.size(); ++k)
+                    nodeMatrices.push_back(model.NodeMatrix(static_cast<int>(k)));
+            SkinPalette(model, node.skin, nodeMatrices, static_cast<int>(n), palette);
+        }
+        const auto firstBone = static_cast<uint32_t>(frame.bones.size());
+        frame.bones.insert(frame.bones.end(), palette.begin(), palette.end());
         for (size_t p = 0; p < mesh.primitives.size() && p < handles.size(); ++p) {
             if (handles[p].IsNull()) continue;
             MeshInstance instance;
@@ -79,6 +108,10 @@ void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& up
                 instance.material = uploaded.materials[static_cast<size_t>(m)];
             instance.transform = matrix;
             instance.layers = layers;
+            if (mesh.primitives[p].mesh.Skinned() && !palette.empty()) {
+                instance.firstBone = firstBone;
+                instance.boneCount = static_cast<uint32_t>(palette.size());
+            }
             frame.meshes.push_back(instance);
         }
     }

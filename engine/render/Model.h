@@ -1,9 +1,11 @@
 #pragma once
-// Imported 3D models: meshes, materials, images and the node hierarchy, converted to the engine's left-handed
-// axes. Load with LoadGltf, put the GPU copies in a Renderer with UploadModel, and add the nodes' mesh
-// instances to a frame with AddModelInstances.
+// Imported 3D models: meshes, materials, images, the node hierarchy, skins and animations, converted to the
+// engine's left-handed axes. Load with LoadGltf, put the GPU copies in a Renderer with UploadModel, and add
+// the nodes' mesh instances to a frame with AddModelInstances. Skins and animations are plain data: whoever
+// animates the nodes works out the bone palette (SkinPalette) and hands it to the frame.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,40 @@ struct ModelNode {
     Quaternion rotation = glm::identity<Quaternion>();
     Vector3 scale{1.0f};
     int mesh = -1;  // index into Model::meshes
+    int skin = -1;  // index into Model::skins; only with a mesh
 
     Matrix4 LocalMatrix() const;
+};
+
+/// The joints a skinned mesh follows. Vertex joint index i names joints[i]; a joint's bone matrix is
+/// (joint's model-space matrix) x inverseBinds[i], taken relative to the skinned node.
+struct ModelSkin {
+    std::string name;
+    std::vector<int> joints;            // node indices, at most kMaxSkinJoints
+    std::vector<Matrix4> inverseBinds;  // one per joint (identity where the file gives none)
+    int skeleton = -1;                  // the node at the root of the joints, -1 when the file names none
+};
+
+enum class AnimationPath : uint8_t { Translation, Rotation, Scale };
+enum class Interpolation : uint8_t { Linear, Step, CubicSpline };
+
+/// Keyframes driving one transform part of one node.
+struct AnimationChannel {
+    int node = -1;
+    AnimationPath path = AnimationPath::Translation;
+    Interpolation interpolation = Interpolation::Linear;
+    std::vector<float> times;  // seconds, finite, never decreasing
+    // Components() floats per key: translation and scale x, y, z; rotation a unit quaternion x, y, z, w.
+    // CubicSpline keys hold in-tangent, value, out-tangent one after the other.
+    std::vector<float> values;
+
+    int Components() const { return path == AnimationPath::Rotation ? 4 : 3; }
+};
+
+struct ModelAnimation {
+    std::string name;
+    std::vector<AnimationChannel> channels;
+    float duration = 0.0f;  // the last key time of any channel
 };
 
 struct Model {
@@ -53,6 +87,8 @@ struct Model {
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
     std::vector<Image> images;
+    std::vector<ModelSkin> skins;
+    std::vector<ModelAnimation> animations;
 
     /// Model-space matrix of a node (its parents' transforms applied).
     Matrix4 NodeMatrix(int node) const;
@@ -60,9 +96,15 @@ struct Model {
     int FindNode(std::string_view name) const;
 };
 
+/// Writes the bone palette of `skin` with the nodes posed by `nodeMatrices` (model space, one per node) for
+/// a mesh on node `skinnedNode`: joints.size() matrices, to be placed in Frame::bones.
+void SkinPalette(const Model& model, int skin, std::span<const Matrix4> nodeMatrices, int skinnedNode,
+                 std::vector<Matrix4>& out);
+
 /// Reads a .gltf (with external or embedded buffers and images) or a .glb file. Empty result and an error
-/// line naming the file on failure. Only triangle primitives are kept; skins and animations are ignored for
-/// now.
+/// line naming the file on failure. Only triangle primitives are kept. A skin, an animation channel or a
+/// primitive's joints and weights that do not hold together are left out with an error line naming them;
+/// the rest of the file still loads. Morph target weights are not animated.
 std::optional<Model> LoadGltf(const std::filesystem::path& path);
 /// The same from the file's bytes (`binary` for .glb); `file` names it in errors, external buffers and images
 /// are looked up in `baseDir`. The hierarchy comes out a tree (one parent per node, each child once, no
@@ -83,6 +125,7 @@ struct UploadedModel {
 UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_view name = "model");
 void ReleaseModel(Renderer& renderer, UploadedModel& uploaded);
 /// Adds one mesh instance per primitive of every node that has a mesh, placed at `world` x node matrix.
+/// Skinned nodes are posed by the nodes' own transforms (their palette appended to Frame::bones).
 void AddModelInstances(Frame& frame, const Model& model, const UploadedModel& uploaded, const Matrix4& world,
                        uint32_t layers = LayerBit(0));
 

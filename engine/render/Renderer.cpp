@@ -204,6 +204,13 @@ void Renderer::Render(const Frame& frame) {
             Log::Warning("Render: mesh instances without a mesh are skipped");
         }
     }
+    if (_planner.BadPalettes() > 0 && !_warnedBadPalette) {
+        _warnedBadPalette = true;
+        Log::Error(
+            "Render: skinned mesh instances whose bones lie outside the frame's palette or number more "
+            "than {} are skipped",
+            kMaxSkinJoints);
+    }
     if (_backend) _backend->Draw(frame, _planner, ResourceResolver(*this), _stats);
 }
 

@@ -18,6 +18,9 @@
 //                   u_ambient vec3, u_fogColor vec3, u_fog vec3 (enabled, start, end), u_lit float,
 //                   u_alphaCutoff float (negative: none), u_texture sampler2D (unit 0)
 //   output          o_color vec4 at location 0
+// Skinned instances (MeshInstance::boneCount > 0) also feed a_joints (13) uvec4 and a_weights (14) vec4 from
+// the mesh's skin, i_firstBone (15) uint, and the frame's bone palette as u_bones sampler2D (unit 1) with
+// u_boneCount int; see Shaders::MeshFeature for its layout and kMeshVertex for the reading.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -137,6 +140,7 @@ private:
     FramePlanner _planner;
     RenderStats _stats;
     bool _warnedNullMesh = false;
+    bool _warnedBadPalette = false;
 };
 
 }  // namespace Engine::Render

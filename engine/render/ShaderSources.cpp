@@ -37,6 +37,24 @@ uniform mat4 u_viewProjection;
 
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef SKINNED
+// The palette is a texture rather than a uniform array: a phone's vertex stage may hold as few as 256
+// uniform vectors, less than one character's bones.
+layout(location = 13) in uvec4 a_joints;
+layout(location = 14) in vec4 a_weights;
+layout(location = 15) in uint i_firstBone;
+uniform highp sampler2D u_bones;
+uniform int u_boneCount;  // in the whole palette: indices past it are clamped
+
+mat4 Bone(uint joint) {
+    int bone = min(int(i_firstBone + joint), u_boneCount - 1);
+    ivec2 at = ivec2((bone % BONES_PER_ROW) * 3, bone / BONES_PER_ROW);
+    vec4 r0 = texelFetch(u_bones, at, 0);
+    vec4 r1 = texelFetch(u_bones, at + ivec2(1, 0), 0);
+    vec4 r2 = texelFetch(u_bones, at + ivec2(2, 0), 0);
+    return mat4(r0.x, r1.x, r2.x, 0.0, r0.y, r1.y, r2.y, 0.0, r0.z, r1.z, r2.z, 0.0, r0.w, r1.w, r2.w, 1.0);
+}
+#endif
 #ifdef LIT
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
@@ -51,11 +69,20 @@ out float v_fogKeep;
 #endif
 
 void main() {
-    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+#ifdef SKINNED
+    mat4 skin = a_weights.x * Bone(a_joints.x) + a_weights.y * Bone(a_joints.y) +
+                a_weights.z * Bone(a_joints.z) + a_weights.w * Bone(a_joints.w);
+    vec4 local = skin * vec4(a_position, 1.0);
+    vec3 localNormal = mat3(skin) * a_normal;
+#else
+    vec4 local = vec4(a_position, 1.0);
+    vec3 localNormal = a_normal;
+#endif
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * local;
     v_uv = a_uv * i_uvTransform.xy + i_uvTransform.zw;
     v_color = a_color * i_color;
 #ifdef LIT
-    vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+    vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * localNormal);
     v_light = u_ambient + u_lightColor * max(dot(n, -u_lightDirection), 0.0);
 #endif
 #ifdef FOG
@@ -174,6 +201,8 @@ std::string WithFeatures(unsigned features, const char* body) {
     if (features & kLit) out += "#define LIT\n";
     if (features & kFog) out += "#define FOG\n";
     if (features & kCutout) out += "#define CUTOUT\n";
+    if (features & kSkinned)
+        out += "#define SKINNED\n#define BONES_PER_ROW " + std::to_string(kBonesPerRow) + "\n";
     return out + body;
 }
 

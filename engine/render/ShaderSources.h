@@ -12,11 +12,15 @@ namespace Shaders {
 /// Version line and default precisions for the API, then `body`.
 std::string Compose(GraphicsApi api, std::string_view body);
 
-extern const char* const kMeshVertex;    // LIT, FOG and CUTOUT defined or not: see MeshVertex
+extern const char* const kMeshVertex;    // LIT, FOG, CUTOUT and SKINNED defined or not: see MeshVertex
 extern const char* const kMeshFragment;  // and MeshFragment
 
-/// Features of the built-in mesh program, one program per combination.
-enum MeshFeature : unsigned { kLit = 1, kFog = 2, kCutout = 4, kMeshFeatureCombinations = 8 };
+/// Features of the built-in mesh program, one program per combination. Skinned programs read joint indices
+/// and weights at vertex locations 13 and 14 and the instance's first bone at location 15, and fetch bone
+/// matrices from the palette texture u_bones (three RGBA32F texels, the matrix's top three rows, per bone;
+/// kBonesPerRow bones per texture row) on texture unit 1.
+enum MeshFeature : unsigned { kLit = 1, kFog = 2, kCutout = 4, kSkinned = 8, kMeshFeatureCombinations = 16 };
+inline constexpr int kBonesPerRow = 256;
 /// The mesh stages with exactly these features.
 std::string MeshVertex(unsigned features);
 std::string MeshFragment(unsigned features);

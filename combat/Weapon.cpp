@@ -93,7 +93,7 @@ bool Weapon::Shot() {
     Engine::Transform& muzzle = _muzzleTransform ? *_muzzleTransform.Get() : GetTransform();
     const Engine::Vector3 origin = muzzle.Position();
     const Engine::Vector3 aim = Engine::Math::Normalized(target->Position() - origin);
-    const Engine::Vector3 direction = spreadRotation * aim;
+    const Engine::Quaternion look = Engine::Math::LookRotation(spreadRotation * aim);
 
     const ProjectileInfo* info = _weaponInfo->ProjectileInfo();
     if (!info || !info->ProjectileTemplate()) {
@@ -101,9 +101,9 @@ bool Weapon::Shot() {
             "MyWeapon::Weapon on \"{}\": its weapon info names no projectile template; shot not fired",
             GetGameObject().Path());
     } else if (Engine::GameObject* projectile =
-                   Engine::World::Current()->Instantiate(*info->ProjectileTemplate())) {
+                   Engine::World::Current()->Instantiate(*info->ProjectileTemplate(), origin, look)) {
         if (MyProjectile* bullet = projectile->GetBehaviour<MyProjectile>()) {
-            bullet->SetTransform(origin, Engine::Math::LookRotation(direction));
+            bullet->SetTransform(origin, look);
             bullet->Init(info, _weaponInfo->ProjectileImpulse());
         } else {
             Engine::Log::Error("MyWeapon::Weapon on \"{}\": the projectile template has no MyProjectile",

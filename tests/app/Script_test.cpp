@@ -410,6 +410,24 @@ TEST(GameProgram, AQuitSignalEndsAScriptedRunAtOnceWithItsOwnExitCode) {
     }
 }
 
+TEST(GameProgram, PlaysTheGameFromAScriptAndRefusesABrokenPlayingLine) {
+    TempFolder data;
+    auto run = [&](const std::string& script) {
+        data.Write("play.txt", script);
+        const std::string cmd = std::string(GAME_BINARY) + " --headless --fixed-clock --data-dir " +
+                                data.Path().string() + " --script " + (data.Path() / "play.txt").string() +
+                                " > " + (data.Path() / "out.txt").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(std::string("until panel MenuPanel 5\n") +
+                  "pointer 10 10\ntap LeftButton\nhold LeftShift for 0.1\nmove pointer 5 5\n"
+                  "drag 100 100 to 150 100 over 3\nstick 0.5 0\ntap ButtonSouth\nexpect panel MenuPanel\n"),
+              0);
+    EXPECT_EQ(run("until panel MenuPanel 5\nfinger 2 up\n"), 1) << "a finger that is not down";
+    EXPECT_EQ(run("hold Space for 1e9\n"), 2);
+}
+
 TEST(GameProgram, AnUnboundedWaitIsABrokenScript) {
     TempFolder data;
     data.Write("forever.txt", "frames 1e10\n");

@@ -34,7 +34,8 @@
 //   hold W for 0.5                press, run frames for 0.5 s (at most 600), let go
 //   move pointer 40 -10           move the mouse 40 right and 10 up: mouse look reads it as the delta;
 //                                 while the pointer is locked the position stays put
-//   pointer 640 360               move the mouse to that position (widgets under it see it)
+//   pointer 640 360               move the mouse to that position (widgets under it see it; the way
+//                                 there is mouse motion too, as from a real mouse)
 //   scroll -1                     turn the wheel by whole or part steps (-100 to 100), up positive
 //   finger 0 down 200 600         touch the screen with a finger at that position
 //   finger 0 move 80 0 [over 10]  move it by that much, at once or over 10 frames

@@ -1,12 +1,18 @@
 #include "app/Script.h"
 
+#include "engine/core/Cursor.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keys.h"
+#include "engine/render/behaviours/RenderWorld.h"
 #include "engine/ui/Button.h"
 #include "frame/GameFlowManager.h"
 #include "ui/UIManager.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -57,6 +63,121 @@ std::optional<double> Number(const std::string& word, double low, double high) {
     if (end == word.c_str() || *end != '\0' || !std::isfinite(value) || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// How each playing command is written, for the error of a line that is not.
+const std::map<std::string, std::string> kPlayingUsage = {
+    {"press", "\"press CONTROL\""},
+    {"release", "\"release CONTROL\""},
+    {"tap", "\"tap CONTROL\""},
+    {"hold", "\"hold CONTROL for SECONDS\""},
+    {"move", "\"move pointer DX DY\""},
+    {"pointer", "\"pointer X Y\""},
+    {"scroll", "\"scroll STEPS\""},
+    {"finger", "\"finger N down X Y\", \"finger N move DX DY [over FRAMES]\" or \"finger N up\""},
+    {"drag", "\"drag X Y to X2 Y2 over FRAMES\""},
+    {"stick", "\"stick X Y\" or \"stick left|right X Y\""},
+    {"trigger", "\"trigger left|right VALUE\""},
+};
+
+// A whole number from low to high, written in full.
+std::optional<long> Whole(const std::string& word, long low, long high) {
+    long value = 0;
+    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (failed != std::errc() || end != word.data() + word.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool KnownControl(const std::string& name) {
+    return Engine::Input::FindKey(name) || Engine::Input::FindMouseButton(name) ||
+           Engine::Input::FindGamepadButton(name);
+}
+
+// Checks the shape, control names and numbers of a playing command. Empty when the step is good.
+std::string CheckPlaying(ScriptStep& step) {
+    const std::vector<std::string>& w = step.words;
+    const std::string& cmd = w[0];
+    const std::string usage = fmt::format("\"{}\" is written {}", cmd, kPlayingUsage.at(cmd));
+    // Appends the number at `i` when it is within its range; the reason otherwise.
+    auto number = [&](size_t i, double low, double high, const char* what) -> std::string {
+        const auto value = Number(w[i], low, high);
+        if (!value)
+            return fmt::format("\"{}\" takes {} from {} to {}, not \"{}\"", cmd, what, low, high, w[i]);
+        step.numbers.push_back(*value);
+        return {};
+    };
+    auto frames = [&](size_t i) -> std::string {
+        const auto value = Whole(w[i], 1, kMaxFrames);
+        if (!value)
+            return fmt::format("\"{}\" moves over a whole number of frames from 1 to {}, not \"{}\"", cmd,
+                               kMaxFrames, w[i]);
+        step.numbers.push_back(static_cast<double>(*value));
+        return {};
+    };
+    auto first = [](std::initializer_list<std::string> reasons) {
+        for (const std::string& r : reasons)
+            if (!r.empty()) return r;
+        return std::string();
+    };
+    auto control = [&](size_t i) -> std::string {
+        return KnownControl(w[i]) ? std::string()
+                                  : fmt::format("\"{}\": no key or button is called \"{}\"", cmd, w[i]);
+    };
+    const double p = kMaxPixels;
+    if (cmd == "press" || cmd == "release" || cmd == "tap") {
+        if (w.size() != 2) return usage;
+        return control(1);
+    }
+    if (cmd == "hold") {
+        if (w.size() != 4 || w[2] != "for") return usage;
+        return first({control(1), number(3, 0, kMaxWaitSeconds, "seconds")});
+    }
+    if (cmd == "move") {
+        if (w.size() != 4 || w[1] != "pointer") return usage;
+        return first({number(2, -p, p, "pixels"), number(3, -p, p, "pixels")});
+    }
+    if (cmd == "pointer") {
+        if (w.size() != 3) return usage;
+        return first({number(1, 0, p, "pixels"), number(2, 0, p, "pixels")});
+    }
+    if (cmd == "scroll") {
+        if (w.size() != 2) return usage;
+        return number(1, -kMaxScrollSteps, kMaxScrollSteps, "steps");
+    }
+    if (cmd == "finger") {
+        if (w.size() < 3) return usage;
+        const auto id = Whole(w[1], 0, kScriptFingers - 1);
+        if (!id)
+            return fmt::format("\"finger\" takes a finger from 0 to {}, not \"{}\"", kScriptFingers - 1,
+                               w[1]);
+        step.numbers.push_back(static_cast<double>(*id));
+        if (w[2] == "down" && w.size() == 5)
+            return first({number(3, 0, p, "pixels"), number(4, 0, p, "pixels")});
+        if (w[2] == "move" && (w.size() == 5 || (w.size() == 7 && w[5] == "over")))
+            return first(
+                {number(3, -p, p, "pixels"), number(4, -p, p, "pixels"), w.size() == 7 ? frames(6) : ""});
+        if (w[2] == "up" && w.size() == 3) return {};
+        return usage;
+    }
+    if (cmd == "drag") {
+        if (w.size() != 8 || w[3] != "to" || w[6] != "over") return usage;
+        return first({number(1, 0, p, "pixels"), number(2, 0, p, "pixels"), number(4, 0, p, "pixels"),
+                      number(5, 0, p, "pixels"), frames(7)});
+    }
+    if (cmd == "stick") {
+        const bool named = w.size() == 4 && (w[1] == "left" || w[1] == "right");
+        if (w.size() != 3 && !named) return usage;
+        step.numbers.push_back(named && w[1] == "right" ? 1 : 0);
+        const size_t x = named ? 2 : 1;
+        return first({number(x, -1, 1, "an axis"), number(x + 1, -1, 1, "an axis")});
+    }
+    if (cmd == "trigger") {
+        if (w.size() != 3 || (w[1] != "left" && w[1] != "right")) return usage;
+        step.numbers.push_back(w[1] == "right" ? 1 : 0);
+        return number(2, 0, 1, "a value");
+    }
+    return usage;
 }
 
 // Checks the numbers of the commands that wait, so that every wait ends. Empty when the step is good.
@@ -130,6 +251,14 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
         for (std::string w; words >> w;)
             step.words.push_back(w);
         if (step.words.empty()) continue;
+        if (kPlayingUsage.contains(step.words[0])) {
+            if (const std::string why = CheckPlaying(step); !why.empty()) {
+                error = "line " + std::to_string(number) + ": " + why;
+                return false;
+            }
+            steps.push_back(std::move(step));
+            continue;
+        }
         auto it = kArity.find(step.words[0]);
         if (it == kArity.end()) {
             error = "line " + std::to_string(number) + ": unknown command \"" + step.words[0] + "\"";
@@ -191,6 +320,7 @@ bool ScriptRunner::Frame(std::string& failure) {
 bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
     const std::string& cmd = step.words[0];
     auto arg = [&](size_t i) -> const std::string& { return step.words[i]; };
+    if (kPlayingUsage.contains(cmd)) return Play(step, failure);
 
     if (cmd == "wait") {
         const double until = Engine::Time::RealTime() + step.number;
@@ -286,6 +416,184 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
         return true;
     }
     return failure = "unknown command", false;
+}
+
+Engine::Vector2 ScriptRunner::WindowSize() const {
+    auto* display = _world.GetSystem<Engine::Render::RenderWorld>();
+    if (!display) return {0, 0};
+    const auto size = display->GetWindow().Size();
+    return {static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+bool ScriptRunner::SendWindowEvent(const SDL_Event& event, std::string& failure) {
+    auto* display = _world.GetSystem<Engine::Render::RenderWorld>();
+    if (!display) return failure = "no display to send input through", false;
+    display->WindowEvents().Raise(event);
+    return true;
+}
+
+bool ScriptRunner::SetControl(const std::string& name, bool down, std::string& failure) {
+    using namespace Engine::Input;
+    if (const auto key = FindKey(name)) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        // Our key codes are the window's scan codes.
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(*key);
+        return SendWindowEvent(e, failure);
+    }
+    if (const auto button = FindMouseButton(name)) {
+        static constexpr Uint8 kSdlButtons[MouseButtonCount] = {
+            SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2};
+        const Engine::Vector2 at = _pointer.value_or(WindowSize() * 0.5f);
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = kSdlButtons[static_cast<size_t>(*button)];
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(std::lround(at.x));
+        e.button.y = static_cast<Sint32>(std::lround(at.y));
+        return SendWindowEvent(e, failure);
+    }
+    const auto pad = FindGamepadButton(name);
+    auto* input = _world.GetSystem<InputSystem>();
+    if (!pad || !input) return failure = "no input system for \"" + name + "\"", false;
+    if (!_gamepadConnected) input->ConnectGamepad(kScriptGamepad, "Scripted gamepad");
+    _gamepadConnected = true;
+    if (down)
+        input->PressGamepadButton(kScriptGamepad, *pad);
+    else
+        input->ReleaseGamepadButton(kScriptGamepad, *pad);
+    return true;
+}
+
+bool ScriptRunner::MovePointer(Engine::Vector2 to, Engine::Vector2 motion, std::string& failure) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(std::lround(to.x));
+    e.motion.y = static_cast<Sint32>(std::lround(to.y));
+    e.motion.xrel = static_cast<Sint32>(std::lround(motion.x));
+    e.motion.yrel = static_cast<Sint32>(std::lround(motion.y));
+    _pointer = to;
+    return SendWindowEvent(e, failure);
+}
+
+bool ScriptRunner::Finger(int finger, int type, Engine::Vector2 at, Engine::Vector2 motion,
+                          std::string& failure) {
+    const Engine::Vector2 size = WindowSize();
+    if (size.x <= 0 || size.y <= 0) return failure = "the window has no size to touch", false;
+    if (at.x < 0 || at.y < 0 || at.x > size.x || at.y > size.y)
+        return failure = fmt::format("finger {} at {} {} is outside the {}x{} window", finger, at.x, at.y,
+                                     size.x, size.y),
+               false;
+    SDL_Event e{};
+    e.type = static_cast<Uint32>(type);
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / size.x;
+    e.tfinger.y = at.y / size.y;
+    e.tfinger.dx = motion.x / size.x;
+    e.tfinger.dy = motion.y / size.y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0 : 1;
+    if (!SendWindowEvent(e, failure)) return false;
+    if (type == SDL_FINGERUP)
+        _fingers.erase(finger);
+    else
+        _fingers[finger] = at;
+    return true;
+}
+
+bool ScriptRunner::MoveFinger(int finger, Engine::Vector2 by, long frames, std::string& failure) {
+    const Engine::Vector2 start = _fingers.at(finger);
+    const long steps = std::max(frames, 1L);
+    for (long i = 1; i <= steps; ++i) {
+        // Each point from the start, so the steps add up to the motion exactly.
+        const Engine::Vector2 at = start + by * (static_cast<float>(i) / static_cast<float>(steps));
+        if (!Finger(finger, SDL_FINGERMOTION, at, at - _fingers.at(finger), failure)) return false;
+        if (frames > 0 && !Frame(failure)) return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::Play(const ScriptStep& step, std::string& failure) {
+    const std::string& cmd = step.words[0];
+    const std::vector<double>& n = step.numbers;
+    auto vec = [&](size_t i) {
+        return Engine::Vector2{static_cast<float>(n[i]), static_cast<float>(n[i + 1])};
+    };
+    if (cmd == "press" || cmd == "release") return SetControl(step.words[1], cmd == "press", failure);
+    if (cmd == "tap")
+        return SetControl(step.words[1], true, failure) && Frame(failure) &&
+               SetControl(step.words[1], false, failure);
+    if (cmd == "hold") {
+        if (!SetControl(step.words[1], true, failure)) return false;
+        const double until = Engine::Time::RealTime() + n[0];
+        while (Engine::Time::RealTime() < until)
+            if (!Frame(failure)) return false;
+        return SetControl(step.words[1], false, failure);
+    }
+    if (cmd == "move") {
+        const Engine::Vector2 from = _pointer.value_or(WindowSize() * 0.5f);
+        Engine::Vector2 to = from;
+        // A locked pointer stays where it is and reports motion only, as the window does.
+        if (Engine::Cursor::GetLockState() != Engine::Cursor::LockState::Locked)
+            to = glm::clamp(from + vec(0), Engine::Vector2{0, 0},
+                            glm::max(WindowSize() - 1.0f, Engine::Vector2{0, 0}));
+        return MovePointer(to, vec(0), failure);
+    }
+    if (cmd == "pointer") {
+        const Engine::Vector2 size = WindowSize();
+        const Engine::Vector2 to = vec(0);
+        if (to.x >= size.x || to.y >= size.y)
+            return failure =
+                       fmt::format("pointer {} {} is outside the {}x{} window", to.x, to.y, size.x, size.y),
+                   false;
+        return MovePointer(to, to - _pointer.value_or(size * 0.5f), failure);
+    }
+    if (cmd == "scroll") {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.y = static_cast<Sint32>(n[0]);
+        e.wheel.preciseY = static_cast<float>(n[0]);
+        return SendWindowEvent(e, failure);
+    }
+    if (cmd == "finger") {
+        const int id = static_cast<int>(n[0]);
+        const std::string& what = step.words[2];
+        const bool down = _fingers.contains(id);
+        if (what == "down") {
+            if (down) return failure = fmt::format("finger {} is already down", id), false;
+            return Finger(id, SDL_FINGERDOWN, vec(1), {0, 0}, failure);
+        }
+        if (!down) return failure = fmt::format("finger {} is not down", id), false;
+        if (what == "move")
+            return MoveFinger(id, vec(1), n.size() > 3 ? static_cast<long>(n[3]) : 0, failure);
+        return Finger(id, SDL_FINGERUP, _fingers.at(id), {0, 0}, failure);
+    }
+    if (cmd == "drag") {
+        int id = 0;
+        while (id < kScriptFingers && _fingers.contains(id))
+            ++id;
+        if (id == kScriptFingers) return failure = "every finger is down already", false;
+        return Finger(id, SDL_FINGERDOWN, vec(0), {0, 0}, failure) &&
+               MoveFinger(id, vec(2) - vec(0), static_cast<long>(n[4]), failure) &&
+               Finger(id, SDL_FINGERUP, vec(2), {0, 0}, failure);
+    }
+    auto* input = _world.GetSystem<Engine::Input::InputSystem>();
+    if (!input) return failure = "no input system for the gamepad", false;
+    if (!_gamepadConnected) input->ConnectGamepad(kScriptGamepad, "Scripted gamepad");
+    _gamepadConnected = true;
+    if (cmd == "stick") {
+        input->SetGamepadStick(
+            kScriptGamepad, n[0] > 0 ? Engine::Input::GamepadStick::Right : Engine::Input::GamepadStick::Left,
+            vec(1));
+        return true;
+    }
+    input->SetGamepadTrigger(
+        kScriptGamepad, n[0] > 0 ? Engine::Input::GamepadTrigger::Right : Engine::Input::GamepadTrigger::Left,
+        static_cast<float>(n[1]));
+    return true;
 }
 
 }  // namespace Game

@@ -134,6 +134,33 @@ TEST_F(AnimatorTest, CrossFadeLandsOnTheBlendedPose) {
     EXPECT_NEAR(ArmY(), 1 + animator->NormalizedTime(), 1e-4f);
 }
 
+TEST_F(AnimatorTest, ParametersByNameOrHashDriveTheControllerAndReadBack) {
+    Animator* animator = LoadRig();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->GetLayerIndex("Base"), 0);
+    EXPECT_EQ(animator->GetLayerIndex("Overlay"), -1);
+    animator->Play("Idle");
+    _world->RunFrames(2);
+    animator->SetTrigger(HashName("Lift"));
+    EXPECT_TRUE(animator->GetBool("Lift"));
+    animator->ResetTrigger("Lift");
+    _world->RunFrames(2);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle") << "a reset trigger takes no transition";
+    animator->SetTrigger("Lift");
+    _world->RunFrames(1);
+    EXPECT_EQ(animator->CurrentStateHash(), HashName("Raise"));
+    EXPECT_FALSE(animator->GetBool(HashName("Lift"))) << "the transition consumed the trigger";
+
+    // Damped: one damp time in, part of the way and never past the target.
+    for (int frame = 0; frame < 6; ++frame)
+        animator->SetFloat("Aim", 1.0f, 0.1f, 1.0f / 60);
+    const float damped = animator->GetFloat(HashName("Aim"));
+    EXPECT_GT(damped, 0.3f);
+    EXPECT_LT(damped, 0.8f);
+    animator->SetFloat(HashName("Aim"), 0.25f);
+    EXPECT_EQ(animator->GetFloat("Aim"), 0.25f);
+}
+
 TEST_F(AnimatorTest, EventsCallTheObjectsMethodsOnceWithTheirInt) {
     Animator* animator = LoadRig();
     ASSERT_NE(animator, nullptr);

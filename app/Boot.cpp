@@ -2,6 +2,7 @@
 
 #include "app/ProjectFile.h"
 
+#include "engine/animation/behaviours/AnimatorWorld.h"
 #include "engine/audio/behaviours/AudioWorld.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -55,12 +56,14 @@ Booted Boot(const BootOptions& options) {
         std::make_unique<Engine::World>(Engine::WorldOptions{.fixedClock = options.fixedClock, .seed = seed});
     // The engine's modules, in the frame order they run in: the picture first (headless until the program
     // opens its window; it pumps the window's events, so input sees them in the same frame), then input,
-    // tweens, navigation and audio.
+    // tweens, animation (after game code and tweens set parameters; before after-frame callbacks, which see
+    // the final poses), navigation and audio.
     Engine::World& world = *result.world;
     Engine::Render::RenderWorld::Install(world);
     world.AddSystem<Engine::Input::InputSystem>().Load("input/player.json");
     Engine::Physics::PhysicsWorld::Install(world);
     Engine::Tween::Install(world);
+    Engine::Animation::AnimatorWorld::Install(world);
     // Meshes baked at run time are cached beside the settings, in the folder this copy of the game owns.
     std::filesystem::path dataFolder = options.dataDir;
     if (dataFolder.empty()) dataFolder = Engine::Settings::CurrentFile().parent_path();

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Engine::Scene* scene = world.LoadSceneFromText("Fuzz", Fuzz::Text(data, size), "fuzz.scene.json")) {
         world.SetActiveScene(scene);
         world.RunFrames(2);
-        world.UnloadSceneAsync(scene);
+        // Looked up again: the scene's own behaviours may have unloaded it during those frames.
+        if (Engine::Scene* still = world.FindScene("Fuzz")) world.UnloadSceneAsync(still);
         world.RunFrames(1);
     }
     return 0;

@@ -8,11 +8,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::Assets::ClearCache();
     Fuzz::WriteFile("assets/templates/Fuzz.template.json", data, size);
     if (Engine::Template* found = Engine::Assets::LoadTemplate("templates/Fuzz.template.json")) {
-        Engine::GameObject* first = world.Instantiate(*found);
-        Engine::GameObject* second = world.Instantiate(*found);
+        // Safe references: a template's own behaviours may destroy it during the frame (a projectile that
+        // touches the other copy).
+        Engine::Ref<Engine::GameObject> first(world.Instantiate(*found));
+        Engine::Ref<Engine::GameObject> second(world.Instantiate(*found));
         world.RunFrames(1);
-        if (first) Engine::Destroy(first);
-        if (second) Engine::Destroy(second);
+        if (first) Engine::Destroy(first.Get());
+        if (second) Engine::Destroy(second.Get());
         world.RunFrames(1);
     }
     return 0;

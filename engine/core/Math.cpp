@@ -76,4 +76,25 @@ Vector3 Normalized(const Vector3& v) {
     return len < 1e-5f ? Vector3(0) : v / len;
 }
 
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    if (dt <= 0) return current;
+    if (smoothTime <= 1e-4f) {
+        velocity = 0;
+        return target;
+    }
+    const float omega = 2 / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float result = target + (change + temp) * decay;
+    // A long step could carry the value past the target: stop there instead.
+    if ((target - current > 0) == (result > target)) {
+        result = target;
+        velocity = 0;
+    }
+    return result;
+}
+
 }  // namespace Engine::Math

@@ -51,5 +51,14 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 /// Unit vector, or zero when the length is below 1e-5.
 Vector3 Normalized(const Vector3& v);
 
+/// Critically damped smoothing of `current` toward a moving `target` (the classic "smooth damp" spring).
+/// The value follows x(t) = target + (x0 − target)·(1 + ωt)·e^(−ωt) with ω = 2 / smoothTime: it starts
+/// moving with zero velocity jump, never overshoots the target, and is within about 41% of the remaining
+/// gap after one smoothTime, 9% after two, 1.7% after three and 0.3% after four. The exponential is the
+/// usual cubic approximation 1 / (1 + x + 0.48x² + 0.235x³), exact to well under a percent at frame-sized
+/// steps. `velocity` carries the spring's speed from one step to the next. A step of 0 changes nothing; a
+/// smoothTime of 1e-4 or less sets the target at once.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
 }  // namespace Math
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -33,24 +34,6 @@ float Rubber(float overshoot, float viewSize) {
     if (viewSize <= 0) return 0;
     const float k = 1.0f - 1.0f / (std::abs(overshoot) * 0.55f / viewSize + 1.0f);
     return std::copysign(k * viewSize, overshoot);
-}
-
-// Critically damped approach to `target`, reaching it in about `smoothTime` seconds.
-float SmoothApproach(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float next = target + (change + temp) * decay;
-    // Never overshoot the target.
-    if ((target - current > 0) == (next > target)) {
-        next = target;
-        velocity = 0;
-    }
-    return next;
 }
 
 }  // namespace
@@ -197,8 +180,8 @@ void ScrollRect::OnFrame() {
             Vector2 next = position;
             for (int axis = 0; axis < 2; ++axis) {
                 if (movement == ScrollMovement::Elastic && offset[axis] != 0) {
-                    next[axis] = SmoothApproach(position[axis], position[axis] + offset[axis],
-                                                _velocity[axis], settleSeconds, dt);
+                    next[axis] = Math::SmoothDamp(position[axis], position[axis] + offset[axis],
+                                                  _velocity[axis], settleSeconds, dt);
                 } else if (inertia) {
                     _velocity[axis] *= std::pow(std::clamp(speedKeptPerSecond, 0.0f, 1.0f), dt);
                     if (std::abs(_velocity[axis]) < 1) _velocity[axis] = 0;

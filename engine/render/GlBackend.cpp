@@ -125,7 +125,7 @@ public:
             if (!_meshPrograms[features]) return false;
         }
         _referenceProgram =
-            CreateProgram("reference mesh", Shaders::kReferenceMeshVertex, Shaders::kReferenceMeshFragment);
+            CreateProgram("reference mesh", Shaders::ReferenceMeshVertex(), Shaders::kReferenceMeshFragment);
         const uint64_t screen =
             CreateProgram("built-in screen", Shaders::kScreenVertex, Shaders::kScreenFragment);
         if (!screen || !_referenceProgram) return false;

@@ -13,12 +13,10 @@ std::string Compose(GraphicsApi api, std::string_view body) {
     return out;
 }
 
-// Features are compiled in or out rather than switched by uniforms, and lighting and fog are worked out
-// per vertex: a software rasteriser runs both sides of a branch for every pixel, and per-pixel work on the
-// floor and walls is most of a frame's cost. Faces are flat and the light is directional, so per-vertex
-// lighting is exact for boxes and planes; fog follows the depth along the view, which is linear across a
-// triangle, so interpolating it is exact too.
-const char* const kMeshVertex = R"(
+namespace {
+
+// The vertex layout and per-instance inputs every mesh program reads (the built-in ones and the reference).
+const char* const kMeshVertexInputs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -34,7 +32,16 @@ layout(location = 11) in vec3 i_normal1;
 layout(location = 12) in vec3 i_normal2;
 
 uniform mat4 u_viewProjection;
+)";
 
+}  // namespace
+
+// Features are compiled in or out rather than switched by uniforms, and lighting and fog are worked out
+// per vertex: a software rasteriser runs both sides of a branch for every pixel, and per-pixel work on the
+// floor and walls is most of a frame's cost. Faces are flat and the light is directional, so per-vertex
+// lighting is exact for boxes and planes; fog follows the depth along the view, which is linear across a
+// triangle, so interpolating it is exact too.
+const char* const kMeshVertex = R"(
 out vec2 v_uv;
 out vec4 v_color;
 #ifdef SKINNED
@@ -126,23 +133,8 @@ void main() {
 
 // Per-pixel lighting and fog, switched by uniforms: the reference the programs above are checked and
 // measured against.
-const char* const kReferenceMeshVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-layout(location = 4) in vec4 i_model0;
-layout(location = 5) in vec4 i_model1;
-layout(location = 6) in vec4 i_model2;
-layout(location = 7) in vec4 i_model3;
-layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_uvTransform;
-layout(location = 10) in vec3 i_normal0;
-layout(location = 11) in vec3 i_normal1;
-layout(location = 12) in vec3 i_normal2;
-
-uniform mat4 u_viewProjection;
-
+namespace {
+const char* const kReferenceMeshVertexBody = R"(
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -157,6 +149,11 @@ void main() {
     gl_Position = u_viewProjection * world;
 }
 )";
+}  // namespace
+
+std::string ReferenceMeshVertex() {
+    return std::string(kMeshVertexInputs) + kReferenceMeshVertexBody;
+}
 
 const char* const kReferenceMeshFragment = R"(
 in vec3 v_worldPosition;
@@ -196,20 +193,21 @@ void main() {
 
 namespace {
 
-std::string WithFeatures(unsigned features, const char* body) {
+std::string WithFeatures(unsigned features, std::string_view body) {
     std::string out;
     if (features & kLit) out += "#define LIT\n";
     if (features & kFog) out += "#define FOG\n";
     if (features & kCutout) out += "#define CUTOUT\n";
     if (features & kSkinned)
         out += "#define SKINNED\n#define BONES_PER_ROW " + std::to_string(kBonesPerRow) + "\n";
-    return out + body;
+    out += body;
+    return out;
 }
 
 }  // namespace
 
 std::string MeshVertex(unsigned features) {
-    return WithFeatures(features, kMeshVertex);
+    return WithFeatures(features, std::string(kMeshVertexInputs) + kMeshVertex);
 }
 
 std::string MeshFragment(unsigned features) {

@@ -12,7 +12,8 @@ namespace Shaders {
 /// Version line and default precisions for the API, then `body`.
 std::string Compose(GraphicsApi api, std::string_view body);
 
-extern const char* const kMeshVertex;    // LIT, FOG, CUTOUT and SKINNED defined or not: see MeshVertex
+extern const char* const
+    kMeshVertex;  // after the shared inputs; LIT, FOG, CUTOUT and SKINNED: see MeshVertex
 extern const char* const kMeshFragment;  // and MeshFragment
 
 /// Features of the built-in mesh program, one program per combination. Skinned programs read joint indices
@@ -25,7 +26,7 @@ inline constexpr int kBonesPerRow = 256;
 std::string MeshVertex(unsigned features);
 std::string MeshFragment(unsigned features);
 /// Per-pixel lighting and fog switched by u_lit and u_fog: the slow, exact reference.
-extern const char* const kReferenceMeshVertex;
+std::string ReferenceMeshVertex();
 extern const char* const kReferenceMeshFragment;
 extern const char* const kScreenVertex;
 extern const char* const kScreenFragment;

@@ -26,7 +26,7 @@ protected:
               {"type": "Engine::Kit::Movement", "speedWalking": 4, "speedRunning": 8, "speedCrouching": 2,
                "acceleration": 20, "gravity": 20, "jumpHeight": 1.2, "crouchHeight": 1.0,
                "multiplierSideways": 0.5, "multiplierBackwards": 0.25}]})",
-            R"({"name": "Low Ceiling", "position": [0, 1.5, 30], "behaviours": [
+            R"({"name": "Low Ceiling", "position": [10, 1.7, 0], "behaviours": [
               {"type": "Engine::Physics::BoxCollider", "size": [6, 0.4, 6]}]})"}));
         movement = Get<Movement>(scene, "Player");
         character = Get<TestCharacter>(scene, "Player");
@@ -119,14 +119,14 @@ TEST_F(MovementTest, CrouchingShrinksTheCapsuleSmoothlyWithTheFeetOnTheFloor) {
 
 TEST_F(MovementTest, StaysCrouchedUnderACeilingUntilThereIsRoom) {
     controller->SetEnabled(false);
-    movement->GetTransform().SetPosition({0, 0, 24});
+    movement->GetTransform().SetPosition({10, 0, -6});
     controller->SetEnabled(true);
     movement->Crouch(true);
     character->movement = {0, 1};
-    _world->RunFrames(180);  // under the ceiling (its underside at 1.3 m) around z = 30
+    _world->RunFrames(180);  // under the ceiling (its underside at 1.5 m) around z = 0
     character->movement = {0, 0};
     _world->RunFrames(30);
-    ASSERT_NEAR(Position().z, 30.0f, 2.5f);
+    ASSERT_NEAR(Position().z, 0.0f, 2.5f);
     EXPECT_FALSE(movement->CanStand());
     movement->TryToggleCrouch();
     _world->RunFrames(30);
@@ -135,7 +135,7 @@ TEST_F(MovementTest, StaysCrouchedUnderACeilingUntilThereIsRoom) {
     character->movement = {0, 1};
     _world->RunFrames(120);  // out the far side
     character->movement = {0, 0};
-    ASSERT_GT(Position().z, 33.5f);
+    ASSERT_GT(Position().z, 3.5f);
     movement->Crouch(false);
     _world->RunFrames(30);
     EXPECT_FALSE(movement->IsCrouching());

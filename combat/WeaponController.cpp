@@ -10,7 +10,8 @@
 #include <random>
 
 ENGINE_REGISTER(WeaponController) {
-    t.Field("_baseWeapons", &WeaponController::_baseWeapons).Field("_unarmedWeapon", &WeaponController::_unarmedWeapon);
+    t.Field("_baseWeapons", &WeaponController::_baseWeapons)
+        .Field("_unarmedWeapon", &WeaponController::_unarmedWeapon);
 }
 
 namespace {

@@ -33,7 +33,8 @@ void Grenade::OnStart() {
         // Tumble about a random axis, as a thrown thing does.
         std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
         std::mt19937& random = World::Current()->Random();
-        const Vector3 axis = Math::Normalized(Vector3(coordinate(random), coordinate(random), coordinate(random)));
+        const Vector3 axis =
+            Math::Normalized(Vector3(coordinate(random), coordinate(random), coordinate(random)));
         body->AddTorque(axis * _throwTorque, Physics::PushMode::VelocityChange);
     }
     StartRoutine(Fuse());

@@ -15,7 +15,8 @@ void Inventory::Init(int equippedAtStart) {
     _equippedIndex = -1;
     const GameObject& rig = GetGameObject();
     for (size_t i = 0; i < rig.ChildCount(); ++i)
-        if (WeaponBehaviour* weapon = rig.Child(i)->GetBehaviour<WeaponBehaviour>()) _weapons.emplace_back(weapon);
+        if (WeaponBehaviour* weapon = rig.Child(i)->GetBehaviour<WeaponBehaviour>())
+            _weapons.emplace_back(weapon);
     if (_weapons.empty()) {
         Log::Error("Engine::Kit::Inventory on \"{}\" holds no weapons among its children", rig.Path());
         return;

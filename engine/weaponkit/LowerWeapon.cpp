@@ -7,7 +7,8 @@
 #include "engine/render/behaviours/SceneCamera.h"
 
 ENGINE_REGISTER(Engine::Kit::LowerWeapon) {
-    t.Count("distance", &Engine::Kit::LowerWeapon::_distance).Field("layers", &Engine::Kit::LowerWeapon::_layers);
+    t.Count("distance", &Engine::Kit::LowerWeapon::_distance)
+        .Field("layers", &Engine::Kit::LowerWeapon::_layers);
 }
 
 namespace Engine::Kit {
@@ -31,8 +32,9 @@ void LowerWeapon::OnFrame() {
         for (const std::string& name : _layers)
             if (int layer = Layers::Index(name); layer >= 0) mask |= Physics::LayerBit(layer);
     }
-    _lowered = Physics::Raycast(eye.Position(), eye.Forward(), _distance, mask, Physics::TriggerHandling::Ignore)
-                   .has_value();
+    _lowered =
+        Physics::Raycast(eye.Position(), eye.Forward(), _distance, mask, Physics::TriggerHandling::Ignore)
+            .has_value();
 }
 
 }  // namespace Engine::Kit

@@ -40,7 +40,8 @@ void Projectile::Launch(float speed) {
     if (Physics::Rigidbody* rig = Rig())
         rig->SetVelocity(GetTransform().Forward() * speed);
     else
-        Log::Error("Engine::Kit::Projectile on \"{}\" has no Rigidbody; it cannot fly", GetGameObject().Path());
+        Log::Error("Engine::Kit::Projectile on \"{}\" has no Rigidbody; it cannot fly",
+                   GetGameObject().Path());
 }
 
 Template* Projectile::ImpactEffectFor(const std::string& tag) const {

@@ -75,6 +75,10 @@ void Weapon::OnCreate() {
     Load();
 }
 
+void Weapon::OnDisable() {
+    if (GameObject* flash = _muzzleFlash.Get()) flash->SetActive(false);
+}
+
 void Weapon::Load() {
     if (_loaded) return;
     _loaded = true;
@@ -157,7 +161,8 @@ void Weapon::EjectCasing() {
     PlaySound(_audioClipCasing);
     if (!_casingTemplate) return;
     const Transform& socket = Socket(_socketEjection);
-    GameObject* casing = World::Current()->Instantiate(*_casingTemplate, socket.Position(), socket.Rotation());
+    GameObject* casing =
+        World::Current()->Instantiate(*_casingTemplate, socket.Position(), socket.Rotation());
     if (!casing) return;
     if (auto* body = casing->GetBehaviour<Physics::Rigidbody>())
         body->AddForce((socket.Right() + socket.Up() * 0.25f) * _casingEjectionSpeed,

@@ -23,6 +23,8 @@ class Weapon : public WeaponBehaviour {
     ENGINE_BEHAVIOUR(Weapon, WeaponBehaviour)
 public:
     void OnCreate() override;
+    /// A holstered weapon takes its flash down with it (its routine ends there).
+    void OnDisable() override;
 
     bool IsAutomatic() const override { return _automatic; }
     float GetRateOfFire() const override { return _rateOfFire; }
@@ -40,7 +42,8 @@ public:
     /// Rounds carried beyond the magazine; -1 when unlimited.
     int GetAmmunitionReserve() const { return _loaded ? _reserveCurrent : std::max(_ammunitionReserve, -1); }
     int GetShotCount() const { return _shotCount; }
-    /// Largest deviation of a projectile from the muzzle's forward direction, in degrees (before multipliers).
+    /// Largest deviation of a projectile from the muzzle's forward direction, in degrees (before
+    /// multipliers).
     float GetSpread() const { return _spread; }
     float GetProjectileImpulse() const { return _projectileImpulse; }
 

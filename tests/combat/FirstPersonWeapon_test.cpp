@@ -28,8 +28,9 @@ protected:
             {"type": "Engine::Physics::SphereCollider", "radius": 0.01},
             {"type": "FirstPersonBullet", "impactEffectDefault": "fx/hole.template.json"}]}})");
         _assets.Write("combat/rifle_bullet.asset.json", R"({"type": "ProjectileInfo", "_damage": 40})");
-        _assets.Write("combat/rifle.asset.json",
-                      R"({"type": "WeaponInfo", "_inventoryIndex": 1, "_projectileInfo": "combat/rifle_bullet.asset.json"})");
+        _assets.Write(
+            "combat/rifle.asset.json",
+            R"({"type": "WeaponInfo", "_inventoryIndex": 1, "_projectileInfo": "combat/rifle_bullet.asset.json"})");
         scene = LoadScene("Range", R"({"objects": [
             {"name": "Rifle", "behaviours": [{"type": "FirstPersonWeapon", "_weaponInfo": "combat/rifle.asset.json",
               "projectileTemplate": "combat/rifle_bullet.template.json", "projectileImpulse": 500,
@@ -99,7 +100,8 @@ TEST_F(WeaponControllerTest, OneBaseWeaponIsAlwaysTheRandomOneAndTheSwitchesStar
     auto* controller = scene->Find("Weapons")->GetBehaviour<WeaponController>();
     EXPECT_EQ(WeaponController::Instance.Get(), controller);
     const WeaponInfo* pistol = Engine::Assets::Load<WeaponInfo>("combat/pistol.asset.json");
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(controller->GetRandomBaseWeapon(), pistol);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(controller->GetRandomBaseWeapon(), pistol);
     EXPECT_EQ(controller->UnarmedWeapon()->InventoryIndex(), 3);
     controller->SetArmedState(true);
     EXPECT_TRUE(WeaponController::IsArmedOnSpawn);

@@ -31,7 +31,8 @@ void StaticBox(const Vector3& position, const Vector3& size) {
 
 void MakeScene() {
     StaticBox({0, -0.5f, 100}, {200, 1, 400});
-    for (int i = 0; i < 10; ++i) StaticBox({float(i) * 8 - 36, 4, 150}, {8, 8, 0.05f});
+    for (int i = 0; i < 10; ++i)
+        StaticBox({float(i) * 8 - 36, 4, 150}, {8, 8, 0.05f});
     for (int i = 0; i < 100; ++i) {
         GameObject* crate = GameObject::Create("Crate");
         crate->GetTransform().SetPosition({float(i % 10) * 1.2f - 6, 0.5f + float(i / 10) * 1.01f, 20});

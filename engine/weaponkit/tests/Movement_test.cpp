@@ -18,7 +18,8 @@ class MovementTest : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        scene = LoadScene("Test", Testing::SceneOf({Ground(), R"(
+        scene = LoadScene(
+            "Test", Testing::SceneOf({Ground(), R"(
             {"name": "Player", "position": [0, 0, 0], "behaviours": [
               {"type": "Engine::Physics::CharacterController", "radius": 0.4, "height": 1.8,
                "center": [0, 0.9, 0]},
@@ -26,7 +27,7 @@ protected:
               {"type": "Engine::Kit::Movement", "speedWalking": 4, "speedRunning": 8, "speedCrouching": 2,
                "acceleration": 20, "gravity": 20, "jumpHeight": 1.2, "crouchHeight": 1.0,
                "multiplierSideways": 0.5, "multiplierBackwards": 0.25}]})",
-            R"({"name": "Low Ceiling", "position": [10, 1.7, 0], "behaviours": [
+                                      R"({"name": "Low Ceiling", "position": [10, 1.7, 0], "behaviours": [
               {"type": "Engine::Physics::BoxCollider", "size": [6, 0.4, 6]}]})"}));
         movement = Get<Movement>(scene, "Player");
         character = Get<TestCharacter>(scene, "Player");
@@ -34,7 +35,9 @@ protected:
         _world->RunFrames(10);  // settle on the floor
     }
     Vector3 Position() const { return movement->GetTransform().Position(); }
-    float HorizontalSpeed() const { return glm::length(Vector2(movement->Velocity().x, movement->Velocity().z)); }
+    float HorizontalSpeed() const {
+        return glm::length(Vector2(movement->Velocity().x, movement->Velocity().z));
+    }
 
     Scene* scene = nullptr;
     Movement* movement = nullptr;
@@ -50,9 +53,9 @@ TEST_F(MovementTest, WalksAtTheSpeedOfItsStanceAndDirectionAfterAnEasedStart) {
         Vector3 velocity;
     };
     const Case cases[] = {
-        {{0, 1}, false, false, {0, 0, 4}},    {{0, 1}, true, false, {0, 0, 8}},
-        {{0, -1}, false, false, {0, 0, -1}},  {{1, 0}, false, false, {2, 0, 0}},
-        {{0, 1}, false, true, {0, 0, 2}},     {{0, 3}, false, false, {0, 0, 4}},
+        {{0, 1}, false, false, {0, 0, 4}},   {{0, 1}, true, false, {0, 0, 8}},
+        {{0, -1}, false, false, {0, 0, -1}}, {{1, 0}, false, false, {2, 0, 0}},
+        {{0, 1}, false, true, {0, 0, 2}},    {{0, 3}, false, false, {0, 0, 4}},
     };
     ASSERT_TRUE(movement->IsGrounded());
     for (const Case& c : cases) {
@@ -143,11 +146,12 @@ TEST_F(MovementTest, StaysCrouchedUnderACeilingUntilThereIsRoom) {
 }
 
 TEST_F(KitTest, TheWeaponIsLoweredWhileTheCameraFacesSomethingCloseUnlessAimingOrFiring) {
-    Scene* scene = LoadScene("Test", Testing::SceneOf({R"(
+    Scene* scene =
+        LoadScene("Test", Testing::SceneOf({R"(
         {"name": "Player", "position": [0, 1, 0], "behaviours": [
           {"type": "Engine::Kit::Test::TestCharacter"}, {"type": "Engine::Kit::LowerWeapon", "distance": 1}],
          "children": [{"name": "Camera"}]})",
-        R"({"name": "Wall", "position": [0, 1, 3], "behaviours": [
+                                            R"({"name": "Wall", "position": [0, 1, 3], "behaviours": [
           {"type": "Engine::Physics::BoxCollider", "size": [4, 4, 0.2]}]})"}));
     auto* character = Get<TestCharacter>(scene, "Player");
     auto* lower = Get<LowerWeapon>(scene, "Player");

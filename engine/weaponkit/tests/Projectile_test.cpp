@@ -61,10 +61,11 @@ protected:
     /// A 2 cm wall tagged `tag` across z = 20 in a lane of its own (earlier scenes stay loaded).
     Scene* Range(const std::string& tag) {
         lane += 10;
-        return LoadScene("Test", Testing::SceneOf({fmt::format(
-            R"({{"name": "Wall", "tag": "{}", "position": [{}, 0, 20], "behaviours": [
+        return LoadScene("Test",
+                         Testing::SceneOf({fmt::format(
+                             R"({{"name": "Wall", "tag": "{}", "position": [{}, 0, 20], "behaviours": [
                 {{"type": "Engine::Physics::BoxCollider", "size": [4, 4, 0.02]}}]}})",
-            tag, lane)}));
+                             tag, lane)}));
     }
     /// A bullet at the start of the current lane flying along +z at `speed`.
     GameObject* Shoot(float speed) {
@@ -91,8 +92,10 @@ TEST_F(ProjectileTest, AFastBulletIsSweptSoItHitsAThinWall) {
 }
 
 TEST_F(ProjectileTest, TheImpactEffectIsChosenByTagAndFacesOutOfTheSurfaceAtTheContact) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Metal", "Impact metal"}, {"Enemy", "Impact flesh"}, {"Untagged", "Impact dirt"}, {"Glass", "Impact dirt"}};
+    const std::pair<const char*, const char*> cases[] = {{"Metal", "Impact metal"},
+                                                         {"Enemy", "Impact flesh"},
+                                                         {"Untagged", "Impact dirt"},
+                                                         {"Glass", "Impact dirt"}};
     for (auto [tag, effect] : cases) {
         SCOPED_TRACE(tag);
         Range(tag);
@@ -131,10 +134,11 @@ protected:
 };
 
 TEST_F(GrenadeTest, IsThrownForwardAndExplodesAfterItsFusePushingOnlyWhatIsNear) {
-    Scene* scene = LoadScene("Test", Testing::SceneOf({Ground(), R"(
+    Scene* scene =
+        LoadScene("Test", Testing::SceneOf({Ground(), R"(
         {"name": "Near", "position": [0, 0.5, 5], "behaviours": [
           {"type": "Engine::Physics::Rigidbody", "mass": 1}, {"type": "Engine::Physics::BoxCollider"}]})",
-        R"({"name": "Far", "position": [0, 0.5, 20], "behaviours": [
+                                            R"({"name": "Far", "position": [0, 0.5, 20], "behaviours": [
           {"type": "Engine::Physics::Rigidbody", "mass": 1}, {"type": "Engine::Physics::BoxCollider"}]})"}));
     _world->RunFrames(10);
     Ref<GameObject> grenade = _world->Instantiate(*Assets::LoadTemplate("templates/grenade.json"),

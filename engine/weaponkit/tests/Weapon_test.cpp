@@ -8,8 +8,8 @@
 #include "engine/testing/SceneText.h"
 #include "engine/weaponkit/tests/KitFixture.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace Engine::Kit::Test {
 namespace {
@@ -29,8 +29,9 @@ protected:
 
     /// A gun at the origin whose muzzle looks along +x; `fields` are more of the weapon's authored fields.
     Weapon* MakeGun(const std::string& fields) {
-        Scene* scene = LoadScene("Test", Testing::SceneOf({fmt::format(
-            R"({{"name": "Gun", "behaviours": [{{"type": "Engine::Kit::Weapon",
+        Scene* scene =
+            LoadScene("Test", Testing::SceneOf({fmt::format(
+                                  R"({{"name": "Gun", "behaviours": [{{"type": "Engine::Kit::Weapon",
                 "projectileTemplate": "templates/pellet.json", "casingTemplate": "templates/casing.json",
                 "socketMuzzle": "Muzzle", "socketEjection": "Port", "muzzleFlash": "flash",
                 "projectileImpulse": 300{}}}],
@@ -38,7 +39,7 @@ protected:
                 {{"name": "Muzzle", "position": [0, 0.1, 0.5], "rotation": [0, 90, 0]}},
                 {{"name": "Port", "position": [0.05, 0.1, 0]}},
                 {{"id": "flash", "name": "Flash", "active": false}}]}})",
-            fields)}));
+                                  fields)}));
         return Get<Weapon>(scene, "Gun");
     }
 };
@@ -53,8 +54,8 @@ TEST_F(WeaponTest, AShotUsesOneRoundAndSendsEveryPelletWithinTheSpreadFromTheMuz
     const ShotCase cases[] = {{1, 0, 1}, {8, 6, 1}, {8, 6, 0.25f}, {8, 10, 0}, {3, 40, 2}};
     for (const ShotCase& c : cases) {
         SCOPED_TRACE(fmt::format("{} pellets, spread {} x {}", c.shotCount, c.spread, c.multiplier));
-        Weapon* gun = MakeGun(fmt::format(R"(, "ammunitionTotal": 10, "shotCount": {}, "spread": {})",
-                                          c.shotCount, c.spread));
+        Weapon* gun = MakeGun(
+            fmt::format(R"(, "ammunitionTotal": 10, "shotCount": {}, "spread": {})", c.shotCount, c.spread));
         gun->Fire(c.multiplier);
         EXPECT_EQ(gun->GetAmmunitionCurrent(), 9);
         const std::vector<GameObject*> pellets = RootsNamed("Pellet");
@@ -80,7 +81,8 @@ TEST_F(WeaponTest, AShotUsesOneRoundAndSendsEveryPelletWithinTheSpreadFromTheMuz
 TEST_F(WeaponTest, AnEmptyWeaponFiresNothing) {
     Weapon* gun = MakeGun(R"(, "ammunitionTotal": 2)");
     EXPECT_TRUE(gun->IsFull());
-    for (int i = 0; i < 4; ++i) gun->Fire();
+    for (int i = 0; i < 4; ++i)
+        gun->Fire();
     EXPECT_EQ(RootsNamed("Pellet").size(), 2u);
     EXPECT_EQ(gun->GetAmmunitionCurrent(), 0);
     EXPECT_FALSE(gun->HasAmmunition());
@@ -97,21 +99,23 @@ struct FillCase {
 
 TEST_F(WeaponTest, FillingTakesRoundsFromTheReserveAndNeverOverfillsTheMagazine) {
     const FillCase cases[] = {
-        {7, 3, {0}, 5, 4},          // a magazine swap
-        {2, 3, {0}, 4, 0},          // the reserve runs short
-        {0, 5, {0}, 0, 0},          // nothing left to load
-        {-1, 5, {0}, 5, -1},        // unlimited
-        {7, 3, {1, 1}, 4, 5},       // one cartridge per event
-        {7, 1, {3}, 5, 6},          // more than fits
-        {1, 3, {1, 1, 1}, 3, 0},    // cycles outlast the reserve
-        {7, 2, {-1}, 3, 7},         // a broken event adds nothing
+        {7, 3, {0}, 5, 4},        // a magazine swap
+        {2, 3, {0}, 4, 0},        // the reserve runs short
+        {0, 5, {0}, 0, 0},        // nothing left to load
+        {-1, 5, {0}, 5, -1},      // unlimited
+        {7, 3, {1, 1}, 4, 5},     // one cartridge per event
+        {7, 1, {3}, 5, 6},        // more than fits
+        {1, 3, {1, 1, 1}, 3, 0},  // cycles outlast the reserve
+        {7, 2, {-1}, 3, 7},       // a broken event adds nothing
     };
     for (const FillCase& c : cases) {
         SCOPED_TRACE(fmt::format("reserve {}, {} shots", c.reserve, c.shots));
         Weapon* gun = MakeGun(fmt::format(R"(, "ammunitionTotal": 5, "ammunitionReserve": {})", c.reserve));
-        for (int i = 0; i < c.shots; ++i) gun->Fire();
+        for (int i = 0; i < c.shots; ++i)
+            gun->Fire();
         gun->Reload();
-        for (int amount : c.fills) gun->FillAmmunition(amount);
+        for (int amount : c.fills)
+            gun->FillAmmunition(amount);
         EXPECT_EQ(gun->GetAmmunitionCurrent(), c.current);
         EXPECT_EQ(gun->GetAmmunitionReserve(), c.reserveAfter);
     }
@@ -129,6 +133,12 @@ TEST_F(WeaponTest, TheMuzzleFlashShowsForItsTimeAfterTheLastShot) {
     EXPECT_TRUE(flash->ActiveSelf());
     _world->RunFrames(2);
     EXPECT_FALSE(flash->ActiveSelf());
+
+    gun->Fire();
+    gun->GetGameObject().SetActive(false);  // holstered mid-flash
+    _world->RunFrames(6);
+    gun->GetGameObject().SetActive(true);
+    EXPECT_FALSE(flash->ActiveSelf()) << "no flash left up from before";
 }
 
 TEST_F(WeaponTest, ACasingLeavesTheEjectionPortSidewaysAndIsCleanedUp) {

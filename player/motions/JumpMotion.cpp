@@ -17,7 +17,7 @@ void JumpMotion::Tick() {
     if (!_references.Check(*this, {{"feelManager", bool(_feelManager)},
                                    {"movementBehaviour", bool(_movementBehaviour)},
                                    {"characterAnimator", bool(_characterAnimator)},
-                                   {"the feel manager's preset", preset != nullptr}}))
+                                   {"the feel manager's preset", !_feelManager || preset}}))
         return;
 
     // On the ground the targets drop to zero at once; the springs keep the last played settings and ease

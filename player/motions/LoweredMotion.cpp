@@ -12,8 +12,11 @@ ENGINE_REGISTER(LoweredMotion) {
 void LoweredMotion::Tick() {
     if (!_references.Check(*this, {{"lowerWeapon", bool(_lowerWeapon)},
                                    {"characterBehaviour", bool(_characterBehaviour)},
-                                   {"inventoryBehaviour", bool(_inventoryBehaviour)}}))
+                                   {"inventoryBehaviour", bool(_inventoryBehaviour)}})) {
+        _referencesPresent = false;
         return;
+    }
+    _referencesPresent = true;
 
     const Engine::Kit::WeaponAnimationData* data = EquippedAnimationData(*_inventoryBehaviour);
     _lowerData = data ? &data->lowering : nullptr;
@@ -23,6 +26,7 @@ void LoweredMotion::Tick() {
 }
 
 Engine::Vector3 LoweredMotion::GetLocation() {
+    if (!_referencesPresent) return Engine::Vector3{0};  // already reported
     if (!_dataReport.Check(
             *this, {{"lowering data (an equipped weapon with animation data)", _lowerData != nullptr}}))
         return Engine::Vector3{0};
@@ -30,6 +34,7 @@ Engine::Vector3 LoweredMotion::GetLocation() {
 }
 
 Engine::Vector3 LoweredMotion::GetEulerAngles() {
+    if (!_referencesPresent) return Engine::Vector3{0};
     if (!_dataReport.Check(
             *this, {{"lowering data (an equipped weapon with animation data)", _lowerData != nullptr}}))
         return Engine::Vector3{0};

@@ -34,4 +34,5 @@ private:
     const Engine::Kit::LowerData* _lowerData = nullptr;
     MotionReferenceReport _references;
     MotionReferenceReport _dataReport;
+    bool _referencesPresent = false;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+ENGINE_ENUM(Engine::Kit::MotionType, {{"Camera", 0}, {"Item", 1}})
+
 ENGINE_REGISTER(Engine::Kit::SpringSettings) {
     t.Field("damping", &Engine::Kit::SpringSettings::damping)
         .Field("stiffness", &Engine::Kit::SpringSettings::stiffness)
@@ -122,6 +124,14 @@ Vector3 EvaluateTrio(const std::vector<Input::Curve>& curves, float t) {
 }
 
 }  // namespace
+
+Vector3 SwayDirection::EvaluateLocation(float t) const {
+    return EvaluateTrio(locationCurves, t);
+}
+
+Vector3 SwayDirection::EvaluateRotation(float t) const {
+    return EvaluateTrio(rotationCurves, t);
+}
 
 Vector3 CurveSet::EvaluateLocation(float t) const {
     return EvaluateTrio(locationCurves, t);

@@ -61,6 +61,10 @@ public:
     std::vector<Input::Curve> locationCurves;
     float rotationMultiplier = 1;
     std::vector<Input::Curve> rotationCurves;
+
+    /// The location / rotation trio at `t` (zero unless it holds exactly three curves), not yet multiplied.
+    Vector3 EvaluateLocation(float t) const;
+    Vector3 EvaluateRotation(float t) const;
 };
 
 struct SwayRecord {
@@ -79,10 +83,35 @@ public:
     CurveSet jumping, falling, landing;
 };
 
+/// The stance a feel's state is chosen by.
+enum class Stance : uint8_t { Standing, Crouching, Aiming, Running };
+
+/// Running wins over aiming, aiming over crouching; otherwise standing.
+inline Stance ChooseStance(bool running, bool aiming, bool crouching) {
+    if (running) return Stance::Running;
+    if (aiming) return Stance::Aiming;
+    if (crouching) return Stance::Crouching;
+    return Stance::Standing;
+}
+
 struct Feel {
     ENGINE_RECORD(Feel)
 public:
     FeelState standing, crouching, aiming, running;
+
+    const FeelState& State(Stance stance) const {
+        switch (stance) {
+            case Stance::Running:
+                return running;
+            case Stance::Aiming:
+                return aiming;
+            case Stance::Crouching:
+                return crouching;
+            case Stance::Standing:
+                break;
+        }
+        return standing;
+    }
 };
 
 /// The camera's and the item's feel, held by the rig's feel manager.

@@ -1,0 +1,7 @@
+#include "engine/weaponkit/motion/FeelManager.h"
+
+#include "engine/core/ReflectImpl.h"
+
+ENGINE_REGISTER(Engine::Kit::FeelManager) {
+    t.Field("preset", &Engine::Kit::FeelManager::_preset);
+}

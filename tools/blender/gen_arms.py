@@ -620,7 +620,9 @@ def AllClips():
             generic.append(g)
     generic += [Neutral("Reload Open", 0.7, "Unarmed", [(0.35, "FillAmmunition", 1)], loop=True),
                 Neutral("Reload Close", 0.4, "Unarmed", [(0.4, "AnimationEndedReload", None)]),
-                Neutral("Bolt", 0.6, "Unarmed", [(0.6, "AnimationEndedBolt", None)])]
+                Neutral("Bolt", 0.6, "Unarmed", [(0.6, "AnimationEndedBolt", None)]),
+                # The resting state of the additive layers: no difference from the pose below.
+                Neutral("Empty", 1.0, "Unarmed", [], loop=True)]
     return clips + generic
 
 

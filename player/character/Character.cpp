@@ -131,7 +131,8 @@ void Character::UpdateFieldsOfView() {
     const float aiming = Clamp01(_aimingAlpha);
     if (_cameraWorld) {
         const float running = 1.0f + (_fieldOfViewRunningMultiplier - 1.0f) * Clamp01(_runningAlpha);
-        _cameraWorld->fieldOfView = running * (_fieldOfView + (_fieldOfView * aimWorld - _fieldOfView) * aiming);
+        _cameraWorld->fieldOfView =
+            running * (_fieldOfView + (_fieldOfView * aimWorld - _fieldOfView) * aiming);
     }
     if (_cameraDepth)
         _cameraDepth->fieldOfView =
@@ -145,7 +146,8 @@ void Character::UpdateAnimator() {
     Engine::Kit::MovementBehaviour* movement = _movementBehaviour.Get();
 
     // Nothing left to load: the reload ends early on both animators.
-    if (weapon && arms->GetBool("Reloading") && weapon->GetAmmunitionTotal() - weapon->GetAmmunitionCurrent() <= 0) {
+    if (weapon && arms->GetBool("Reloading") &&
+        weapon->GetAmmunitionTotal() - weapon->GetAmmunitionCurrent() <= 0) {
         arms->SetBool("Reloading", false);
         if (Engine::Animation::Animator* own = weapon->GetAnimator()) own->SetBool("Reloading", false);
     }
@@ -159,10 +161,12 @@ void Character::UpdateAnimator() {
     arms->SetFloat("Vertical", _axisMovement.y, _dampTimeLocomotion, dt);
     arms->SetFloat("Aiming", _flags.aiming ? 1.0f : 0.0f, _dampTimeAiming, dt);
     arms->SetFloat("Play Rate Locomotion", movement && movement->IsGrounded() ? 1.0f : 0.0f, 0.2f, dt);
-    arms->SetFloat("Play Rate Locomotion Forward", movement ? movement->GetMultiplierForward() : 1.0f, 0.2f, dt);
-    arms->SetFloat("Play Rate Locomotion Sideways", movement ? movement->GetMultiplierSideways() : 1.0f, 0.2f, dt);
-    arms->SetFloat("Play Rate Locomotion Backwards", movement ? movement->GetMultiplierBackwards() : 1.0f, 0.2f,
+    arms->SetFloat("Play Rate Locomotion Forward", movement ? movement->GetMultiplierForward() : 1.0f, 0.2f,
                    dt);
+    arms->SetFloat("Play Rate Locomotion Sideways", movement ? movement->GetMultiplierSideways() : 1.0f, 0.2f,
+                   dt);
+    arms->SetFloat("Play Rate Locomotion Backwards", movement ? movement->GetMultiplierBackwards() : 1.0f,
+                   0.2f, dt);
 
     arms->SetFloat("Aiming Speed Multiplier", _aimingSpeedMultiplier);
     arms->SetBool("Aim", _flags.aiming);
@@ -188,7 +192,8 @@ bool Character::IsCrouching() const {
 
 bool Character::CanPlayAnimationReload() const {
     Engine::Kit::WeaponBehaviour* weapon = _equippedWeapon.Get();
-    return CharacterRules::CanReload(_flags, weapon && weapon->IsFull(), weapon && weapon->CanReloadWhenFull());
+    return CharacterRules::CanReload(_flags, weapon && weapon->IsFull(),
+                                     weapon && weapon->CanReloadWhenFull());
 }
 
 bool Character::CanPlayAnimationGrenadeThrow() const {

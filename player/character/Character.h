@@ -54,7 +54,9 @@ public:
     const std::vector<Engine::Audio::ClipAsset*>& GetAudioClipsGrenadeThrow() const override {
         return _audioClipsGrenadeThrow;
     }
-    const std::vector<Engine::Audio::ClipAsset*>& GetAudioClipsMelee() const override { return _audioClipsMelee; }
+    const std::vector<Engine::Audio::ClipAsset*>& GetAudioClipsMelee() const override {
+        return _audioClipsMelee;
+    }
     bool IsInspecting() const override { return _flags.inspecting; }
     bool IsHoldingButtonFire() const override { return _holdingButtonFire; }
 

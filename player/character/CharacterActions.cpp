@@ -23,16 +23,19 @@ void Character::Fire() {
     if (!weapon) return;
     ++_shotsFired;
     _lastShotTime = Engine::Time::GameTime();
-    const float spread = _flags.aiming && _equippedWeaponScope ? _equippedWeaponScope->GetMultiplierSpread() : 1.0f;
+    const float spread =
+        _flags.aiming && _equippedWeaponScope ? _equippedWeaponScope->GetMultiplierSpread() : 1.0f;
     weapon->Fire(spread);
     if (_characterAnimator && _layerOverlay >= 0) _characterAnimator->CrossFade("Fire", 0.05f, _layerOverlay);
     if (weapon->IsBoltAction() && weapon->HasAmmunition()) UpdateBolt(true);
-    if (!weapon->HasAmmunition() && weapon->GetAutomaticallyReloadOnEmpty()) StartRoutine(TryReloadAutomatic());
+    if (!weapon->HasAmmunition() && weapon->GetAutomaticallyReloadOnEmpty())
+        StartRoutine(TryReloadAutomatic());
 }
 
 void Character::FireEmpty() {
     _lastShotTime = Engine::Time::GameTime();
-    if (_characterAnimator && _layerOverlay >= 0) _characterAnimator->CrossFade("Fire Empty", 0.05f, _layerOverlay);
+    if (_characterAnimator && _layerOverlay >= 0)
+        _characterAnimator->CrossFade("Fire Empty", 0.05f, _layerOverlay);
 }
 
 void Character::PlayReloadAnimation() {
@@ -83,7 +86,8 @@ void Character::RefreshWeaponSetup() {
 
 void Character::Inspect() {
     _flags.inspecting = true;
-    if (_characterAnimator && _layerActions >= 0) _characterAnimator->CrossFade("Inspect", 0.0f, _layerActions);
+    if (_characterAnimator && _layerActions >= 0)
+        _characterAnimator->CrossFade("Inspect", 0.0f, _layerActions);
 }
 
 void Character::PlayGrenadeThrow() {
@@ -142,6 +146,6 @@ void Character::Grenade() {
     if (!_grenadeTemplate || !_cameraWorld) return;
     if (!_grenadesUnlimited) --_grenadeCount;
     const Engine::Transform& eye = _cameraWorld->GetTransform();
-    Engine::World::Current()->Instantiate(*_grenadeTemplate, eye.Position() + eye.Forward() * _grenadeSpawnOffset,
-                                          eye.Rotation());
+    Engine::World::Current()->Instantiate(
+        *_grenadeTemplate, eye.Position() + eye.Forward() * _grenadeSpawnOffset, eye.Rotation());
 }

@@ -58,7 +58,8 @@ struct RunInput {
 };
 
 inline bool CanRun(const ActionFlags& f, const RunInput& in) {
-    if (f.inspecting || f.bolting || in.crouching || f.meleeing || f.throwingGrenade || f.reloading || f.aiming)
+    if (f.inspecting || f.bolting || in.crouching || f.meleeing || f.throwingGrenade || f.reloading ||
+        f.aiming)
         return false;
     if (in.holdingFire && in.hasAmmunition) return false;
     const float sideways = in.moveX < 0 ? -in.moveX : in.moveX;

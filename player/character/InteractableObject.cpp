@@ -12,7 +12,8 @@ ENGINE_REGISTER(InteractableObjectInfo) {
 }
 
 ENGINE_REGISTER(InteractableObject) {
-    t.Field("objectData", &InteractableObject::_objectData).Field("interactable", &InteractableObject::_interactable);
+    t.Field("objectData", &InteractableObject::_objectData)
+        .Field("interactable", &InteractableObject::_interactable);
     t.Method("Interact", &InteractableObject::Interact)
         .Method("Activate", &InteractableObject::Activate)
         .Method("Deactivate", &InteractableObject::Deactivate);
@@ -28,8 +29,8 @@ void InteractableObject::OnCreate() {
 
 bool InteractableObject::SetLayer(const char* layerName) {
     if (GetGameObject().SetLayer(std::string_view(layerName))) return true;
-    Engine::Log::Error("InteractableObject on {}: no layer named \"{}\" in the project", GetGameObject().Path(),
-                       layerName);
+    Engine::Log::Error("InteractableObject on {}: no layer named \"{}\" in the project",
+                       GetGameObject().Path(), layerName);
     return false;
 }
 

@@ -16,8 +16,12 @@ namespace {
 class WeaponControllerSource final : public Source {
 public:
 #if LOADOUT_HAS_WEAPON_CONTROLLER
-    bool IsUnarmedStartFeature() const override { return WeaponController::IsUnarmedStartFeature(); }
-    bool IsArmedOnSpawn() const override { return WeaponController::IsArmedOnSpawn(); }
+    bool IsUnarmedStartFeature() const override {
+        return WeaponController::IsUnarmedStartFeature();
+    }
+    bool IsArmedOnSpawn() const override {
+        return WeaponController::IsArmedOnSpawn();
+    }
     void SetArmedState(bool isArmed) override {
         if (WeaponController* c = WeaponController::Instance.Get()) c->SetArmedState(isArmed);
     }
@@ -30,11 +34,19 @@ public:
         return c ? c->UnarmedWeapon() : nullptr;
     }
 #else
-    bool IsUnarmedStartFeature() const override { return false; }
-    bool IsArmedOnSpawn() const override { return false; }
+    bool IsUnarmedStartFeature() const override {
+        return false;
+    }
+    bool IsArmedOnSpawn() const override {
+        return false;
+    }
     void SetArmedState(bool) override {}
-    const WeaponInfo* GetRandomBaseWeapon() override { return nullptr; }
-    const WeaponInfo* UnarmedWeapon() override { return nullptr; }
+    const WeaponInfo* GetRandomBaseWeapon() override {
+        return nullptr;
+    }
+    const WeaponInfo* UnarmedWeapon() override {
+        return nullptr;
+    }
 #endif
 };
 

@@ -9,7 +9,8 @@ ENGINE_REGISTER(ObjectView) {
 }
 
 ENGINE_REGISTER(ObjectsViewManager) {
-    t.Method("HideAll", &ObjectsViewManager::HideAll).Method("ShowObjectView", &ObjectsViewManager::ShowObjectView);
+    t.Method("HideAll", &ObjectsViewManager::HideAll)
+        .Method("ShowObjectView", &ObjectsViewManager::ShowObjectView);
 }
 
 std::string_view ObjectView::UniqueName() const {
@@ -22,7 +23,8 @@ void ObjectView::Show(bool show) {
 
 void ObjectsViewManager::OnCreate() {
     _views.clear();
-    for (ObjectView* view : GetGameObject().GetBehavioursInChildren<ObjectView>(true)) _views.emplace_back(view);
+    for (ObjectView* view : GetGameObject().GetBehavioursInChildren<ObjectView>(true))
+        _views.emplace_back(view);
 }
 
 void ObjectsViewManager::HideAll() {

@@ -1,5 +1,6 @@
 #include "player/character/PlayerController.h"
 
+#include "audio/AudioClipSO.h"
 #include "audio/AudioManager.h"
 #include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
@@ -73,7 +74,8 @@ MyCombat::CombatTarget* PlayerController::CombatTarget() {
 }
 
 Character* PlayerController::FirstPersonCharacter() {
-    if (!_firstPersonCharacter && _fpsCharacter) _firstPersonCharacter = _fpsCharacter->GetBehaviour<Character>();
+    if (!_firstPersonCharacter && _fpsCharacter)
+        _firstPersonCharacter = _fpsCharacter->GetBehaviour<Character>();
     return _firstPersonCharacter.Get();
 }
 
@@ -93,7 +95,8 @@ Engine::Transform* PlayerController::CharacterTransform() {
 void PlayerController::OnStart() {
     HealthController* health = Health();
     if (!health) {
-        Engine::Log::Error("PlayerController on {}: no HealthController on its object", GetGameObject().Path());
+        Engine::Log::Error("PlayerController on {}: no HealthController on its object",
+                           GetGameObject().Path());
         return;
     }
     health->Init(static_cast<float>(_maxHp));

@@ -3,6 +3,7 @@
 // separate first-person body (the Character, the capsule and the body's damage handler) that moves by itself
 // while this object follows it. Decides what the player holds (the wand or a firearm), equips weapons, and
 // runs death, the ragdoll, revival with a short invulnerability, and the sandbox's respawn.
+#include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -25,9 +25,11 @@ void PlayerInteract::OnCreate() {
 void PlayerInteract::OnFrame() {
     if (_cam) {
         const Engine::Transform& eye = _cam->GetTransform();
-        const auto hit = Engine::Physics::Raycast(eye.Position(), eye.Forward(), _rayDistance, _interactableMask);
-        InteractableObject* pointed =
-            hit && hit->collider ? hit->collider->GetGameObject().GetBehaviour<InteractableObject>() : nullptr;
+        const auto hit =
+            Engine::Physics::Raycast(eye.Position(), eye.Forward(), _rayDistance, _interactableMask);
+        InteractableObject* pointed = hit && hit->collider
+                                          ? hit->collider->GetGameObject().GetBehaviour<InteractableObject>()
+                                          : nullptr;
         if (pointed) {
             if (pointed != _pointedObject.Get()) HighlightObject(pointed);
         } else {

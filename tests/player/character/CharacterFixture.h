@@ -107,7 +107,8 @@ protected:
     }
 
     void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) _world->Frame();
+        for (int i = 0; i < count; ++i)
+            _world->Frame();
     }
     /// A press and release within one frame.
     void Tap(Engine::Input::Key key) {

@@ -10,12 +10,12 @@ using namespace CharacterRules;
 namespace {
 
 enum Flag { Holstered, Holstering, Meleeing, Throwing, Reloading, Bolting, Inspecting, Aiming, FlagCount };
-const char* const FlagNames[] = {"holstered", "holstering", "meleeing", "throwing",
+const char* const FlagNames[] = {"holstered", "holstering", "meleeing",   "throwing",
                                  "reloading", "bolting",    "inspecting", "aiming"};
 
 ActionFlags With(Flag flag) {
     ActionFlags f;
-    bool* fields[] = {&f.holstered, &f.holstering, &f.meleeing, &f.throwingGrenade,
+    bool* fields[] = {&f.holstered, &f.holstering, &f.meleeing,   &f.throwingGrenade,
                       &f.reloading, &f.bolting,    &f.inspecting, &f.aiming};
     *fields[flag] = true;
     return f;
@@ -69,9 +69,10 @@ TEST(CharacterPermissionsTest, RunNeedsForwardMovementThatIsNotFullySideways) {
         bool runs;
     };
     const Case cases[] = {
-        {0, 1, true},     {0.5f, 0.5f, true}, {0, -1, false},   {0, 0, false},       {1, 0.2f, false},
+        {0, 1, true},      {0.5f, 0.5f, true},    {0, -1, false},      {0, 0, false},       {1, 0.2f, false},
         {-1, 0.2f, false}, {0.995f, 0.1f, false}, {0.98f, 0.2f, true}, {-0.7f, 0.7f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CanRun(ActionFlags{}, {.moveX = c.x, .moveY = c.y}), c.runs) << "move (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(CanRun(ActionFlags{}, {.moveX = c.x, .moveY = c.y}), c.runs)
+            << "move (" << c.x << ", " << c.y << ")";
 }

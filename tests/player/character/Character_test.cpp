@@ -2,6 +2,7 @@
 // gate, equipping, reloads, grenades, the knife and the cameras' fields of view.
 #include "CharacterFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 #include <cmath>
 
@@ -115,7 +116,8 @@ TEST_F(CharacterTest, WithTheInputGateOpenMoveAndLookReadZeroAndActionsDoNothing
     Tap(Key::R);
     EXPECT_TRUE(Rifle()->spreads.empty());
     EXPECT_EQ(Rifle()->reloads, 0);
-    EXPECT_EQ(Engine::Cursor::GetLockState(), Engine::Cursor::LockState::None) << "the pointer is never locked";
+    EXPECT_EQ(Engine::Cursor::GetLockState(), Engine::Cursor::LockState::None)
+        << "the pointer is never locked";
     Tap(Key::F2);
     input->ReleaseKey(Key::D);
     Frame();
@@ -171,8 +173,8 @@ TEST_F(CharacterTest, ReloadPlaysTheStateForTheWeaponAndItsAmmunition) {
         int rounds;
         const char* state;
     };
-    const Case cases[] = {{true, 5, "Reload Open"}, {true, 0, "Reload Open"}, {false, 5, "Reload"},
-                          {false, 0, "Reload Empty"}};
+    const Case cases[] = {
+        {true, 5, "Reload Open"}, {true, 0, "Reload Open"}, {false, 5, "Reload"}, {false, 0, "Reload Empty"}};
     LoadRig();
     for (const Case& c : cases) {
         FakeWeapon* rifle = Rifle();

@@ -42,7 +42,8 @@ Engine::Kit::WeaponBehaviour* FakeInventory::Equip(int index) {
     FakeWeapon* chosen = Weapon(index);
     if (!chosen) return nullptr;
     equips.push_back(index);
-    for (FakeWeapon* w : Weapons()) w->GetGameObject().SetActive(w == chosen);
+    for (FakeWeapon* w : Weapons())
+        w->GetGameObject().SetActive(w == chosen);
     _equipped = index;
     return chosen;
 }

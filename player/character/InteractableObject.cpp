@@ -1,7 +1,6 @@
 #include "player/character/InteractableObject.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "player/character/InteractableObjectInfo.h"
 #include "services/Localization.h"
@@ -28,10 +27,7 @@ void InteractableObject::OnCreate() {
 }
 
 bool InteractableObject::SetLayer(const char* layerName) {
-    if (GetGameObject().SetLayer(std::string_view(layerName))) return true;
-    Engine::Log::Error("InteractableObject on {}: no layer named \"{}\" in the project",
-                       GetGameObject().Path(), layerName);
-    return false;
+    return GetGameObject().SetLayer(std::string_view(layerName));  // an unknown name logs its own line
 }
 
 void InteractableObject::Interact() {

@@ -15,7 +15,7 @@ public:
     void Deactivate() { _interactable = false; }
     bool IsInteractable() const { return _interactable; }
     const InteractableObjectInfo* ObjectData() const { return _objectData; }
-    /// Moves the object to the named layer; false (and one error line) for an unknown name.
+    /// Moves the object to the named layer; false (one error line) for an unknown name.
     bool SetLayer(const char* layerName);
 
     Engine::Event<> InteractionEvent;

@@ -82,6 +82,7 @@ inline std::string RigObject(const std::string& extra = "") {
 class CharacterFixture : public GameTest::WorldFixture {
 protected:
     void SetUp() override {
+        _world.reset();  // the fixture's own world, replaced by one on the 1/64 s clock
         _world = std::make_unique<Engine::World>(
             Engine::WorldOptions{.fixedClock = true, .fixedFrameSeconds = FrameSeconds});
         GameTest::WorldFixture::SetUp();

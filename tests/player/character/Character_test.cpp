@@ -39,8 +39,9 @@ TEST_F(CharacterTest, AutomaticFireRepeatsWhileHeldAndAnEmptyGunClicks) {
     input->ReleaseMouseButton(MouseButton::Left);
     Frame();
     TapMouse(MouseButton::Left);
-    EXPECT_EQ(character->Arms()->CurrentStateName(Layer("Layer Overlay")), "Fire Empty");
     EXPECT_DOUBLE_EQ(character->LastShotTime(), Engine::Time::GameTime());
+    Frame(4);  // past the cross-fade
+    EXPECT_EQ(character->Arms()->CurrentStateName(Layer("Layer Overlay")), "Fire Empty");
 }
 
 TEST_F(CharacterTest, AimIsHeldOrToggledAsConfigured) {
@@ -155,7 +156,9 @@ TEST_F(CharacterTest, TheSwapKeyAndNumberKeysChangeWeaponUnlessBusy) {
     character->AnimationEndedHolster();
     Frame();
     EXPECT_EQ(inventory->GetEquippedIndex(), 1);
+    Pistol()->current = 5;
     Tap(Key::R);  // reloading keeps the hands busy
+    ASSERT_TRUE(character->IsReloading());
     Tap(Key::Digit1);
     character->AnimationEndedHolster();
     Frame();
@@ -218,7 +221,9 @@ TEST_F(CharacterTest, GrenadesAreCountedAndAppearInFrontOfTheCamera) {
     EXPECT_EQ(character->GetGrenadesCurrent(), 2);
     Tap(Key::G);
     EXPECT_TRUE(character->IsThrowingGrenade());
+    Frame(10);  // past the cross-fades
     EXPECT_EQ(character->Arms()->CurrentStateName(Layer("Layer Actions Arm Left")), "Grenade Throw");
+    EXPECT_EQ(character->Arms()->CurrentStateName(Layer("Layer Actions Arm Right")), "Grenade Throw");
     character->Grenade();
     character->AnimationEndedGrenadeThrow();
     character->Grenade();

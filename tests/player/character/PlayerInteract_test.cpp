@@ -2,6 +2,7 @@
 // views.
 #include "player/character/PlayerInteract.h"
 #include "CharacterFixture.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "player/character/InteractableObject.h"
 #include "player/character/InteractableObjectInfo.h"
@@ -35,6 +36,7 @@ class PlayerInteractTest : public CharacterFixture {
 protected:
     void SetUp() override {
         CharacterFixture::SetUp();
+        Engine::Layers::SetName(3, "Interactable");
         _assets.Write(
             "items/note.asset.json",
             R"({"type": "InteractableObjectInfo", "uniqueName": "note", "displayedName": "item_note"})");

@@ -2,25 +2,18 @@
 
 #include "engine/core/World.h"
 
-// The weapon controller lives with the combat code; until a map carries one the player starts empty-handed.
-#if __has_include("combat/WeaponController.h")
 #include "combat/WeaponController.h"
-#define LOADOUT_HAS_WEAPON_CONTROLLER 1
-#else
-#define LOADOUT_HAS_WEAPON_CONTROLLER 0
-#endif
 
 namespace Loadout {
 namespace {
 
 class WeaponControllerSource final : public Source {
 public:
-#if LOADOUT_HAS_WEAPON_CONTROLLER
     bool IsUnarmedStartFeature() const override {
-        return WeaponController::IsUnarmedStartFeature();
+        return WeaponController::IsUnarmedStartFeature;
     }
     bool IsArmedOnSpawn() const override {
-        return WeaponController::IsArmedOnSpawn();
+        return WeaponController::IsArmedOnSpawn;
     }
     void SetArmedState(bool isArmed) override {
         if (WeaponController* c = WeaponController::Instance.Get()) c->SetArmedState(isArmed);
@@ -33,21 +26,6 @@ public:
         WeaponController* c = WeaponController::Instance.Get();
         return c ? c->UnarmedWeapon() : nullptr;
     }
-#else
-    bool IsUnarmedStartFeature() const override {
-        return false;
-    }
-    bool IsArmedOnSpawn() const override {
-        return false;
-    }
-    void SetArmedState(bool) override {}
-    const WeaponInfo* GetRandomBaseWeapon() override {
-        return nullptr;
-    }
-    const WeaponInfo* UnarmedWeapon() override {
-        return nullptr;
-    }
-#endif
 };
 
 Source* g_override = nullptr;

@@ -16,7 +16,8 @@ ENGINE_REGISTER(CameraLook) {
 }
 
 namespace {
-[[maybe_unused]] const bool kFrameInputResets = Engine::ResetWithEachWorld([] { CameraLook::FrameInputEvent.Clear(); });
+[[maybe_unused]] const bool kFrameInputResets =
+    Engine::ResetWithEachWorld([] { CameraLook::FrameInputEvent.Clear(); });
 /// Input past this is as fast as the curve goes.
 constexpr float MaxInput = 100;
 }  // namespace

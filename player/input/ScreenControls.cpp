@@ -15,8 +15,7 @@ namespace MyCustomInput {
 void ScreenJoystick::OnFrame() {
     if (!_joystick) _joystick = GetGameObject().GetBehaviour<Engine::Input::TouchJoystick>();
     _input = {0, 0};
-    if (const Engine::Input::TouchJoystick* stick = _joystick.Get())
-        _input = stick->Value();
+    if (const Engine::Input::TouchJoystick* stick = _joystick.Get()) _input = stick->Value();
     Send(_input);
 }
 
@@ -30,8 +29,7 @@ void ScreenJoystickPress::OnFrame() {
 void ScreenTouchPad::OnFrame() {
     if (!_touchPad) _touchPad = GetGameObject().GetBehaviour<Engine::Input::TouchPad>();
     _input = {0, 0};
-    if (const Engine::Input::TouchPad* pad = _touchPad.Get())
-        _input = pad->Delta();
+    if (const Engine::Input::TouchPad* pad = _touchPad.Get()) _input = pad->Delta();
     Send(_input);
 }
 

@@ -10,7 +10,8 @@ ENGINE_REGISTER(MyCustomInput::VirtualInput) {
 namespace MyCustomInput {
 
 void VirtualInput::Send(Engine::Vector2 value) {
-    if (Engine::Input::InputSystem* input = Engine::Input::InputSystem::Find()) _output.Write(*input, _controlPath, value);
+    if (Engine::Input::InputSystem* input = Engine::Input::InputSystem::Find())
+        _output.Write(*input, _controlPath, value);
 }
 
 }  // namespace MyCustomInput

@@ -34,7 +34,8 @@ CharacterBehaviour* CameraLook::GetCharacter() {
 Transform* CameraLook::CameraTransform() {
     if (!_cameraTransform)
         if (CharacterBehaviour* character = GetCharacter())
-            if (Render::SceneCamera* camera = character->GetCameraWorld()) _cameraTransform = &camera->GetTransform();
+            if (Render::SceneCamera* camera = character->GetCameraWorld())
+                _cameraTransform = &camera->GetTransform();
     return _cameraTransform.Get();
 }
 

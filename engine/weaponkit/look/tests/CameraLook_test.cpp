@@ -33,10 +33,11 @@ namespace {
 class CameraLookTest : public Engine::Testing::WorldFixture {
 protected:
     void Build(const char* lookType) {
-        scene = LoadScene("Look", std::string(R"({"objects": [{"id": "player", "name": "Player", "behaviours": [
+        scene =
+            LoadScene("Look", std::string(R"({"objects": [{"id": "player", "name": "Player", "behaviours": [
             {"type": "Engine::Kit::Testing::FakeCharacter"}],
             "children": [{"name": "Rig", "behaviours": [{"type": ")") +
-                                      lookType + R"(", "_cameraTransform": "cam"}],
+                                  lookType + R"(", "_cameraTransform": "cam"}],
               "children": [{"id": "cam", "name": "Camera", "rotation": [10, 0, 0]}]}]}]})");
         character = Get<FakeCharacter>(scene, "Player");
         camera = &Object(scene, "Player/Rig/Camera")->GetTransform();

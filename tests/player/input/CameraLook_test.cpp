@@ -4,7 +4,7 @@
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/weaponkit/testing/FakeCharacter.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "frame/PlayerData.h"
 
 #include <vector>

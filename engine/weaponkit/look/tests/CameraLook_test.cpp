@@ -7,7 +7,7 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Scene.h"
 #include "engine/testing/WorldFixture.h"
-#include "engine/weaponkit/testing/FakeCharacter.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "engine/input/touch/TouchOutput.h"
 
 #include <string>
+#include <utility>
 
 namespace MyCustomInput {
 
@@ -13,6 +14,7 @@ class VirtualInput : public Engine::Behaviour {
     ENGINE_BEHAVIOUR(VirtualInput, Engine::Behaviour)
 public:
     const std::string& ControlPathInternal() const { return _controlPath; }
+    void SetControlPathInternal(std::string path) { _controlPath = std::move(path); }
 
 protected:
     void Send(Engine::Vector2 value);

@@ -30,6 +30,9 @@ struct ModelMaterial {
 struct ModelPrimitive {
     MeshData mesh;
     int material = -1;  // index into Model::materials; -1: default white
+    /// Simplified levels of detail, coarser as they go (level 1 first), each holding only the vertices it
+    /// uses.
+    std::vector<MeshData> lods;
 };
 
 struct ModelMesh {
@@ -119,7 +122,9 @@ inline constexpr int kMaxNodeDepth = 128;
 struct UploadedModel {
     std::vector<TextureHandle> textures;          // per image (empty handle where upload failed)
     std::vector<std::vector<MeshHandle>> meshes;  // per mesh, per primitive
-    std::vector<Material> materials;              // per model material, textures resolved
+    /// Per mesh, per primitive, per level of detail from level 1 (ModelPrimitive::lods).
+    std::vector<std::vector<std::vector<MeshHandle>>> lodMeshes;
+    std::vector<Material> materials;  // per model material, textures resolved
 };
 
 UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_view name = "model");

@@ -1,0 +1,70 @@
+#include "engine/skinning/SkinnedModels.h"
+
+#include "engine/animation/AnimationAssets.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/skinning/ModelRig.h"
+
+namespace Engine::Skinning {
+
+SkinnedModels::SkinnedModels(World&) {}
+
+SkinnedModels& SkinnedModels::Install(World& world) {
+    SkinnedModels* models = world.GetSystem<SkinnedModels>();
+    if (!models) models = &world.AddSystem<SkinnedModels>(world);
+    Animation::AnimatorWorld& animation = Animation::AnimatorWorld::Install(world);
+    animation.SetModelRigReader([models](std::string_view path, std::string_view clipEvents) {
+        return models->ReadRig(path, clipEvents);
+    });
+    return *models;
+}
+
+SkinnedModels* SkinnedModels::Find() {
+    World* world = World::Current();
+    return world ? world->GetSystem<SkinnedModels>() : nullptr;
+}
+
+std::shared_ptr<const SkinnedModel> SkinnedModels::Get(std::string_view path) {
+    if (auto it = _models.find(path); it != _models.end()) return it->second;
+    std::shared_ptr<SkinnedModel> loaded;
+    const auto file = Assets::Resolve(path);
+    std::optional<Render::Model> model;
+    if (!file)
+        Log::Error("{}: (top): not a path inside the assets folder", path);
+    else
+        model = Render::LoadGltf(*file);  // says what went wrong itself
+    if (model) {
+        if (std::optional<ModelRigData> rig = RigFromModel(*model, path)) {
+            loaded = std::make_shared<SkinnedModel>();
+            loaded->skeleton = std::make_shared<const Animation::Skeleton>(std::move(rig->skeleton));
+            loaded->clips = std::move(rig->clips);
+            loaded->nodeBones = std::move(rig->nodeBones);
+            for (size_t n = 0; n < model->nodes.size(); ++n)
+                loaded->restNodes.push_back(model->NodeMatrix(int(n)));
+            loaded->model = std::make_shared<const Render::Model>(std::move(*model));
+        }
+    }
+    _models.emplace(std::string(path), loaded);
+    return loaded;
+}
+
+std::shared_ptr<const Animation::ModelRig> SkinnedModels::ReadRig(std::string_view path,
+                                                                  std::string_view clipEvents) {
+    const std::shared_ptr<const SkinnedModel> model = Get(path);
+    if (!model) return nullptr;
+    std::vector<Animation::Clip> clips = model->clips;
+    if (!clipEvents.empty()) {
+        std::string error;
+        if (std::optional<Animation::ClipEventSet> events = Animation::LoadClipEvents(clipEvents, &error))
+            Animation::ApplyClipEvents(*events, clipEvents, clips);  // logs a refusal itself
+        else if (error.find("missing or unreadable") != std::string::npos)
+            Log::Error("{}", error);  // the readers log broken files, not absent ones
+    }
+    auto rig = std::make_shared<Animation::ModelRig>();
+    rig->skeleton = model->skeleton;
+    for (Animation::Clip& clip : clips)
+        rig->clips.push_back(std::make_shared<const Animation::Clip>(std::move(clip)));
+    return rig;
+}
+
+}  // namespace Engine::Skinning

@@ -3,11 +3,17 @@
 #include "engine/animation/AnimationAssets.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/skinning/BoneAttachment.h"
 #include "engine/skinning/ModelRig.h"
+#include "engine/skinning/SkinnedMeshRenderer.h"
 
 namespace Engine::Skinning {
 
-SkinnedModels::SkinnedModels(World&) {}
+SkinnedModels::SkinnedModels(World&) {
+    // Scenes name these in their data; touching their types here keeps their registrations linked in.
+    (void)SkinnedMeshRenderer::StaticType();
+    (void)BoneAttachment::StaticType();
+}
 
 SkinnedModels& SkinnedModels::Install(World& world) {
     SkinnedModels* models = world.GetSystem<SkinnedModels>();

@@ -3,7 +3,6 @@
 #include "app/ProjectFile.h"
 
 #include "engine/animation/behaviours/AnimatorWorld.h"
-#include "engine/skinning/SkinnedModels.h"
 #include "engine/audio/behaviours/AudioWorld.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -14,6 +13,7 @@
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/settings/DataDirectory.h"
 #include "engine/settings/Settings.h"
+#include "engine/skinning/SkinnedModels.h"
 #include "engine/tween/Tween.h"
 
 #include <cstdlib>

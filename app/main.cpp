@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
     Engine::World& world = *booted.world;
 
     Engine::Render::RenderWorld* display = Game::OpenDisplay(
-        world, {.headless = headless,
-                .api = gles ? Engine::Render::GraphicsApi::OpenGLES30 : Engine::Render::GraphicsApi::OpenGL33});
+        world,
+        {.headless = headless,
+         .api = gles ? Engine::Render::GraphicsApi::OpenGLES30 : Engine::Render::GraphicsApi::OpenGL33});
     if (!display) return 1;
     Game::ConnectInterface(world, *display);
     if (!headless) {

@@ -81,8 +81,9 @@ TEST_P(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "no.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Context, GameWindow, ::testing::Values(false, true),
-                         [](const auto& param) { return param.param ? std::string("GLES") : std::string("GL"); });
+INSTANTIATE_TEST_SUITE_P(Context, GameWindow, ::testing::Values(false, true), [](const auto& param) {
+    return param.param ? std::string("GLES") : std::string("GL");
+});
 
 TEST_F(RenderSceneTest, F12SavesAScreenshotIntoTheDataFolder) {
     AddCamera("Camera", {0, 0, -3});

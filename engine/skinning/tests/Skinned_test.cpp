@@ -157,6 +157,35 @@ TEST_F(SkinnedTest, UnseenCharactersSkipTheirPosesWhenTheyMay) {
     EXPECT_FALSE(renderer->WasSeen());
 }
 
+TEST_F(SkinnedTest, TheLevelOfDetailSwitchesAtItsAuthoredDistances) {
+    Render::RenderWorld& render = Render::RenderWorld::Install(*_world);
+    Render::SceneCamera* camera = AddCamera({0, 1.8f, -5});
+    camera->farClip = 500;
+    GameObject* chain = AddCharacter("Chain", "models/Chain.gltf");
+    ASSERT_NE(chain, nullptr);
+    auto* renderer = chain->GetBehaviour<SkinnedMeshRenderer>();
+    renderer->SetLodDistances({10, 20});
+    const std::shared_ptr<const SkinnedModel> model = SkinnedModels::Find()->Get("models/Chain.gltf");
+    ASSERT_TRUE(model);
+    const Render::UploadedModel* uploaded = render.ModelFor(model->model, "models/Chain.gltf");
+    ASSERT_EQ(uploaded->lodMeshes.at(0).at(0).size(), 2u);
+    const Render::MeshHandle levels[] = {uploaded->meshes[0][0], uploaded->lodMeshes[0][0][0],
+                                         uploaded->lodMeshes[0][0][1]};
+    // The tube stands 3.6 m tall from the origin: its centre is 1.8 m up, level with the camera.
+    struct Case {
+        float distance;
+        int level;
+    };
+    for (const Case c :
+         {Case{5, 0}, Case{9.9f, 0}, Case{10.1f, 1}, Case{19.9f, 1}, Case{20.1f, 2}, Case{200, 2}}) {
+        camera->GetTransform().SetPosition({0, 1.8f, -c.distance});
+        Frames(1);
+        EXPECT_EQ(renderer->LastLevel(), c.level) << c.distance << " m";
+        ASSERT_EQ(render.LastFrame().meshes.size(), 1u);
+        EXPECT_EQ(render.LastFrame().meshes[0].mesh, levels[c.level]) << c.distance << " m";
+    }
+}
+
 // ---------------------------------------------------------------------------------------------- pixels
 
 class SkinnedPixelsTest : public SkinnedTest, public ::testing::WithParamInterface<Render::GraphicsApi> {

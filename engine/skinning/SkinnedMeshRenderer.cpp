@@ -69,17 +69,10 @@ void SkinnedMeshRenderer::AddToFrame(Render::RenderWorld& world, Render::Frame& 
         if (node.mesh < 0 || size_t(node.mesh) >= uploaded->meshes.size() || node.skin < 0 ||
             size_t(node.skin) >= model.skins.size())
             continue;
-        const Render::ModelSkin& skin = model.skins[size_t(node.skin)];
         const auto first = uint32_t(frame.bones.size());
-        for (size_t j = 0; j < skin.joints.size(); ++j) {
-            const int joint = skin.joints[j];
-            const int bone =
-                size_t(joint) < skinned->nodeBones.size() ? skinned->nodeBones[size_t(joint)] : -1;
-            const Matrix4& at = bone >= 0 && size_t(bone) < bones.size() ? bones[size_t(bone)]
-                                                                         : skinned->restNodes[size_t(joint)];
-            frame.bones.push_back(at * skin.inverseBinds[j]);
-        }
-        draws.push_back({n, first, uint32_t(skin.joints.size())});
+        AppendPalette(*skinned, node.skin, bones, frame.bones);
+        const auto count = uint32_t(frame.bones.size()) - first;
+        draws.push_back({n, first, count});
         for (Render::MeshHandle handle : uploaded->meshes[size_t(node.mesh)])
             if (const Render::Bounds* local = renderer.MeshBounds(handle))
                 for (uint32_t b = first; b < frame.bones.size(); ++b) {

@@ -9,6 +9,32 @@
 
 namespace Engine::Skinning {
 
+std::shared_ptr<const SkinnedModel> MakeSkinnedModel(Render::Model model, std::string_view file) {
+    std::optional<ModelRigData> rig = RigFromModel(model, file);
+    if (!rig) return nullptr;
+    auto made = std::make_shared<SkinnedModel>();
+    made->skeleton = std::make_shared<const Animation::Skeleton>(std::move(rig->skeleton));
+    made->clips = std::move(rig->clips);
+    made->nodeBones = std::move(rig->nodeBones);
+    for (size_t n = 0; n < model.nodes.size(); ++n)
+        made->restNodes.push_back(model.NodeMatrix(int(n)));
+    made->model = std::make_shared<const Render::Model>(std::move(model));
+    return made;
+}
+
+void AppendPalette(const SkinnedModel& model, int skin, std::span<const Matrix4> bones,
+                   std::vector<Matrix4>& out) {
+    if (skin < 0 || size_t(skin) >= model.model->skins.size()) return;
+    const Render::ModelSkin& s = model.model->skins[size_t(skin)];
+    for (size_t j = 0; j < s.joints.size(); ++j) {
+        const auto joint = size_t(s.joints[j]);
+        const int bone = joint < model.nodeBones.size() ? model.nodeBones[joint] : -1;
+        const Matrix4& at =
+            bone >= 0 && size_t(bone) < bones.size() ? bones[size_t(bone)] : model.restNodes[joint];
+        out.push_back(at * s.inverseBinds[j]);
+    }
+}
+
 SkinnedModels::SkinnedModels(World&) {
     // Scenes name these in their data; touching their types here keeps their registrations linked in.
     (void)SkinnedMeshRenderer::StaticType();
@@ -32,24 +58,14 @@ SkinnedModels* SkinnedModels::Find() {
 
 std::shared_ptr<const SkinnedModel> SkinnedModels::Get(std::string_view path) {
     if (auto it = _models.find(path); it != _models.end()) return it->second;
-    std::shared_ptr<SkinnedModel> loaded;
+    std::shared_ptr<const SkinnedModel> loaded;
     const auto file = Assets::Resolve(path);
     std::optional<Render::Model> model;
     if (!file)
         Log::Error("{}: (top): not a path inside the assets folder", path);
     else
         model = Render::LoadGltf(*file);  // says what went wrong itself
-    if (model) {
-        if (std::optional<ModelRigData> rig = RigFromModel(*model, path)) {
-            loaded = std::make_shared<SkinnedModel>();
-            loaded->skeleton = std::make_shared<const Animation::Skeleton>(std::move(rig->skeleton));
-            loaded->clips = std::move(rig->clips);
-            loaded->nodeBones = std::move(rig->nodeBones);
-            for (size_t n = 0; n < model->nodes.size(); ++n)
-                loaded->restNodes.push_back(model->NodeMatrix(int(n)));
-            loaded->model = std::make_shared<const Render::Model>(std::move(*model));
-        }
-    }
+    if (model) loaded = MakeSkinnedModel(std::move(*model), path);
     _models.emplace(std::string(path), loaded);
     return loaded;
 }

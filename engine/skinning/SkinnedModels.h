@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ struct SkinnedModel {
     std::vector<int> nodeBones;          // per model node: its bone, or -1
     std::vector<Matrix4> restNodes;      // per model node: model-space matrix at rest
 };
+
+/// The skinned model of an imported model; null (after an error line naming `file`) without a usable skin.
+std::shared_ptr<const SkinnedModel> MakeSkinnedModel(Render::Model model, std::string_view file);
+
+/// Appends the bone palette of the model's skin `skin` for a pose (`bones`: model-space bone matrices, as
+/// Animator::BoneMatrices gives them; joints that are no bone stay at rest): one matrix per joint.
+void AppendPalette(const SkinnedModel& model, int skin, std::span<const Matrix4> bones,
+                   std::vector<Matrix4>& out);
 
 class SkinnedModels final : public WorldSystem {
 public:

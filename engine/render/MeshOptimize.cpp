@@ -40,17 +40,16 @@ void OptimizeMesh(MeshData& mesh) {
 std::optional<MeshData> SimplifyMesh(const MeshData& mesh, float fraction) {
     if (mesh.indices.size() < 3 * 8) return std::nullopt;
     const size_t target = std::max<size_t>(3, size_t(float(mesh.indices.size() / 3) * fraction) * 3);
-    MeshData out;
-    out.indices.resize(mesh.indices.size());
+    std::vector<uint32_t> indices(mesh.indices);
     // Error relative to the mesh's size: 5% lets a level go where the eye does not look at it closely.
     float error = 0;
-    const size_t count = meshopt_simplify(out.indices.data(), mesh.indices.data(), mesh.indices.size(),
+    const size_t count = meshopt_simplify(indices.data(), mesh.indices.data(), mesh.indices.size(),
                                           &mesh.vertices[0].position.x, mesh.vertices.size(), sizeof(Vertex),
                                           target, 0.05f, meshopt_SimplifyLockBorder, &error);
     // Less than a tenth smaller is not worth another mesh.
     if (count == 0 || count > mesh.indices.size() * 9 / 10) return std::nullopt;
-    out.indices.resize(count);
-    out.vertices = mesh.vertices;
+    indices.resize(count);
+    MeshData out{mesh.vertices, std::move(indices), {}};
     out.skin = mesh.skin;
     meshopt_optimizeVertexCache(out.indices.data(), out.indices.data(), out.indices.size(),
                                 out.vertices.size());

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -139,11 +141,11 @@ std::optional<ModelRigData> RigFromModel(const Render::Model& model, std::string
     std::set<std::string, std::less<>> names;
     for (const auto& [depth, n] : order) {
         const Render::ModelNode& node = model.nodes[size_t(n)];
-        std::string name = node.name.empty() ? "#" + std::to_string(n) : node.name;
+        std::string name = node.name.empty() ? fmt::format("#{}", n) : node.name;
         if (!names.insert(name).second) {
             Log::Warning("{}: nodes[{}]: the bone name \"{}\" is taken; this one is \"{}#{}\"", file, n, name,
                          name, n);
-            name += "#" + std::to_string(n);
+            name += fmt::format("#{}", n);
             names.insert(name);
         }
         const int parent = node.parent >= 0 ? rig.nodeBones[size_t(node.parent)] : -1;
@@ -152,7 +154,7 @@ std::optional<ModelRigData> RigFromModel(const Render::Model& model, std::string
     }
     for (size_t a = 0; a < model.animations.size(); ++a) {
         rig.clips.push_back(ClipFromAnimation(model, model.animations[a], rig.skeleton, rig.nodeBones));
-        if (rig.clips.back().name.empty()) rig.clips.back().name = "#" + std::to_string(a);
+        if (rig.clips.back().name.empty()) rig.clips.back().name = fmt::format("#{}", a);
     }
     return rig;
 }

@@ -13,6 +13,7 @@
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/settings/DataDirectory.h"
 #include "engine/settings/Settings.h"
+#include "engine/skinning/SkinnedModels.h"
 #include "engine/tween/Tween.h"
 
 #include <cstdlib>
@@ -64,6 +65,7 @@ Booted Boot(const BootOptions& options) {
     Engine::Physics::PhysicsWorld::Install(world);
     Engine::Tween::Install(world);
     Engine::Animation::AnimatorWorld::Install(world);
+    Engine::Skinning::SkinnedModels::Install(world);  // animators of skinned models read them through it
     // Meshes baked at run time are cached beside the settings, in the folder this copy of the game owns.
     std::filesystem::path dataFolder = options.dataDir;
     if (dataFolder.empty()) dataFolder = Engine::Settings::CurrentFile().parent_path();

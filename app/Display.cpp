@@ -25,6 +25,7 @@ Engine::Render::RenderWorld* OpenDisplay(Engine::World& world, const DisplayOpti
     settings.vsync = true;
     // Where the swap does not wait for the display the window paces frames at 60 per second itself.
     settings.targetFrameRate = 60;
+    settings.api = options.api;
     auto window = Window::Create(settings);
     if (!window) {
         Engine::Log::Error("The game window could not be opened; run with --headless to play without one");

@@ -15,6 +15,8 @@ struct DisplayOptions {
     int width = 1280;
     int height = 720;
     std::string title = "Monster Arena";
+    /// Desktop OpenGL 3.3, or OpenGL ES 3.0 (what phones have) with --gles or GAME_GLES=1.
+    Engine::Render::GraphicsApi api = Engine::Render::GraphicsApi::OpenGL33;
 };
 
 /// Gives the world its render world (or moves the one Boot installed onto the window, keeping its place at

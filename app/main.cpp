@@ -9,6 +9,7 @@
 #include "engine/settings/Settings.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,7 +20,7 @@ void Usage() {
     std::puts(
         "usage: game [--headless] [--frames N] [--script FILE] [--screenshot FILE] [--fixed-clock] "
         "[--seed N] [--data-dir "
-        "DIR] [--assets DIR]\n"
+        "DIR] [--assets DIR] [--gles]\n"
         "  --headless     no window, no GPU, no sound card needed\n"
         "  --frames N     run N frames, then quit (without it a window runs until it is closed)\n"
         "  --script FILE  run a script of scripted input (see app/Script.h for it and its exit codes)\n"
@@ -29,6 +30,7 @@ void Usage() {
         "  --fixed-clock  every frame lasts exactly 1/60 s (deterministic)\n"
         "  --seed N       seed of the run's random numbers (with --fixed-clock a run repeats exactly)\n"
         "  --data-dir DIR stored settings and log go here instead of the user's data folder\n"
+        "  --gles         draw through OpenGL ES 3.0, as on a phone (GAME_GLES=1 does the same)\n"
         "Exit code 3: another copy of the game is running on the same data folder.");
 }
 
@@ -40,11 +42,15 @@ int main(int argc, char** argv) {
     std::string screenshot;
     long frames = -1;
     bool headless = false;
+    const char* glesVariable = std::getenv("GAME_GLES");
+    bool gles = glesVariable && std::strcmp(glesVariable, "1") == 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--headless") {
             headless = true;
+        } else if (a == "--gles") {
+            gles = true;
         } else if (a == "--fixed-clock") {
             options.fixedClock = true;
         } else if (a == "--seed") {
@@ -89,7 +95,10 @@ int main(int argc, char** argv) {
     if (!booted.ok) return 1;
     Engine::World& world = *booted.world;
 
-    Engine::Render::RenderWorld* display = Game::OpenDisplay(world, {.headless = headless});
+    Engine::Render::RenderWorld* display = Game::OpenDisplay(
+        world,
+        {.headless = headless,
+         .api = gles ? Engine::Render::GraphicsApi::OpenGLES30 : Engine::Render::GraphicsApi::OpenGL33});
     if (!display) return 1;
     Game::ConnectInterface(world, *display);
     if (!headless) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the corpus seeds that no asset provides yet: a small glTF model (text and binary) and a skinned, animated one, a spreadsheet
-answer made from the localization table, sound files in formats the game's own sounds do not use, and a stored
+answer made from the localization table, sound files in formats the game's own sounds do not use, and clip event lists, and a stored
 settings file with values (from the empty one the game made, fuzz/corpus/settings/empty.db).
 Run from the repository root; the seeds it writes are committed."""
 import base64, json, math, os, shutil, sqlite3, struct, warnings, wave
@@ -127,6 +127,15 @@ def sound_seeds():
         a.setnchannels(1); a.setsampwidth(2); a.setframerate(11025)
         a.writeframes(b"".join(struct.pack(">h", int(s * 32767)) for s in samples))
 
+def clip_events_seeds():
+    # The list content authors write beside a skinned model, and one naming a clip no model has.
+    write("clip_events", "arms.events.json", json.dumps({"clips": [
+        {"clip": "Pistol Reload", "events": [{"time": 1.1, "name": "FillAmmunition", "int": 0},
+                                            {"time": 0.3, "name": "MagazineOut"}]},
+        {"clip": "Idle", "events": []}]}, indent=1) + "\n")
+    write("clip_events", "unknown_clip.events.json", json.dumps({"clips": [
+        {"clip": "Gone", "events": [{"time": 0, "name": "Never"}]}]}) + "\n")
+
 def settings_seed():
     # empty.db is a store the game made itself (its layout and version marks); progress.db adds a value of
     # each type, written as the game writes them.
@@ -145,3 +154,4 @@ if __name__ == "__main__":
     sheet_seed()
     sound_seeds()
     settings_seed()
+    clip_events_seeds()

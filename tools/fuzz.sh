@@ -27,7 +27,7 @@ run_one() {
   mkdir -p "$out/$name/new" "$out/$name/crash"
   local dict=()
   case $name in
-    scene|template|data_asset|project|input_asset|localization|sheet|gltf|animation) dict=(-dict=fuzz/json.dict) ;;
+    scene|template|data_asset|project|input_asset|localization|sheet|gltf|animation|clip_events) dict=(-dict=fuzz/json.dict) ;;
   esac
   if "$bin/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 \
       -artifact_prefix="$out/$name/crash/" "$out/$name/new" "fuzz/corpus/$name" >"$out/$name.log" 2>&1; then

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 namespace Engine::Animation {
 namespace {
@@ -171,6 +172,39 @@ bool ReadRotationCurve(const Json& bone, float length, RotationCurve& curve, Loa
         ctx);
 }
 
+// "events": [{"time", "name"[, "int"]}...] within 0..length, in file order.
+bool ReadEvents(const Json& owner, float length, std::vector<ClipEvent>& out, LoadContext& ctx) {
+    bool ok = true;
+    const Json* events = ReadArray(owner, "events", ctx, ok);
+    if (!events) return ok;
+    Scope s(ctx, "events");
+    for (size_t i = 0; i < events->size(); ++i) {
+        Scope item(ctx, LoadContext::Index(i));
+        const Json& e = (*events)[i];
+        ClipEvent event;
+        if (!IsObject(e, ctx) || !CheckKeys(e, {"time", "name", "int"}, ctx) ||
+            !ReadFloat(e, "time", event.time, ctx, true) || !ReadText(e, "name", event.name, ctx))
+            return false;
+        if (event.time < 0 || event.time > length) {
+            Scope t(ctx, "time");
+            return ctx.Fail(fmt::format("{} is outside 0..{}", event.time, length));
+        }
+        if (const Json* arg = Find(e, "int")) {
+            Scope a(ctx, "int");
+            if (!Data::ReadInteger(*arg, event.intArg))
+                return ctx.Fail("expected a whole number that fits an int");
+            event.hasInt = true;
+        }
+        out.push_back(std::move(event));
+    }
+    return true;
+}
+
+void SortEvents(std::vector<ClipEvent>& events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+}
+
 bool ReadClip(const Json& root, Clip& clip, LoadContext& ctx) {
     if (!IsObject(root, ctx) ||
         !CheckKeys(root, {"name", "length", "loop", "bones", "floats", "flags", "events"}, ctx))
@@ -245,30 +279,8 @@ bool ReadClip(const Json& root, Clip& clip, LoadContext& ctx) {
         }
     }
     if (!ok) return false;
-    if (const Json* events = ReadArray(root, "events", ctx, ok)) {
-        Scope s(ctx, "events");
-        for (size_t i = 0; i < events->size(); ++i) {
-            Scope item(ctx, LoadContext::Index(i));
-            const Json& e = (*events)[i];
-            ClipEvent event;
-            if (!IsObject(e, ctx) || !CheckKeys(e, {"time", "name", "int"}, ctx) ||
-                !ReadFloat(e, "time", event.time, ctx, true) || !ReadText(e, "name", event.name, ctx))
-                return false;
-            if (event.time < 0 || event.time > clip.length) {
-                Scope t(ctx, "time");
-                return ctx.Fail(fmt::format("{} is outside 0..{}", event.time, clip.length));
-            }
-            if (const Json* arg = Find(e, "int")) {
-                Scope a(ctx, "int");
-                if (!Data::ReadInteger(*arg, event.intArg))
-                    return ctx.Fail("expected a whole number that fits an int");
-                event.hasInt = true;
-            }
-            clip.events.push_back(std::move(event));
-        }
-    }
-    std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    if (!ReadEvents(root, clip.length, clip.events, ctx)) return false;
+    SortEvents(clip.events);
     return ok;
 }
 
@@ -525,6 +537,29 @@ bool ReadOverrides(const Json& root, OverrideSet& set, LoadContext& ctx) {
     return true;
 }
 
+// ---- clip events ----
+
+bool ReadClipEvents(const Json& root, ClipEventSet& set, LoadContext& ctx) {
+    if (!IsObject(root, ctx) || !CheckKeys(root, {"clips"}, ctx)) return false;
+    bool ok = true;
+    const Json* clips = ReadArray(root, "clips", ctx, ok);
+    if (!ok) return false;
+    if (!clips) return ctx.Fail("missing \"clips\"");
+    Scope s(ctx, "clips");
+    for (size_t i = 0; i < clips->size(); ++i) {
+        Scope item(ctx, LoadContext::Index(i));
+        const Json& c = (*clips)[i];
+        ClipEventList list;
+        // The clips' lengths are known only once the set meets them (ApplyClipEvents checks the times).
+        if (!IsObject(c, ctx) || !CheckKeys(c, {"clip", "events"}, ctx) ||
+            !ReadText(c, "clip", list.clip, ctx) ||
+            !ReadEvents(c, std::numeric_limits<float>::max(), list.events, ctx))
+            return false;
+        set.clips.push_back(std::move(list));
+    }
+    return true;
+}
+
 template <class T, class Read>
 std::optional<T> ReadFile(std::string_view text, std::string_view file, std::string* error, const char* kind,
                           Read read) {
@@ -562,6 +597,48 @@ std::optional<Controller> ReadControllerText(std::string_view text, std::string_
 std::optional<OverrideSet> ReadOverrideSetText(std::string_view text, std::string_view file,
                                                std::string* error) {
     return ReadFile<OverrideSet>(text, file, error, "override set", ReadOverrides);
+}
+
+std::optional<ClipEventSet> ReadClipEventsText(std::string_view text, std::string_view file,
+                                               std::string* error) {
+    return ReadFile<ClipEventSet>(text, file, error, "clip event list", ReadClipEvents);
+}
+
+std::optional<ClipEventSet> LoadClipEvents(std::string_view assetPath, std::string* error) {
+    return LoadFile<ClipEventSet>(assetPath, error, ReadClipEventsText);
+}
+
+bool ApplyClipEvents(const ClipEventSet& set, std::string_view file, std::vector<Clip>& clips,
+                     std::string* error) {
+    // Checked whole before anything is added, so a refused set leaves the clips as they were.
+    std::string why;
+    for (size_t i = 0; i < set.clips.size() && why.empty(); ++i) {
+        const ClipEventList& list = set.clips[i];
+        const auto clip =
+            std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == list.clip; });
+        if (clip == clips.end()) {
+            why = fmt::format("{}: clips[{}].clip: no clip \"{}\"", file, i, list.clip);
+            break;
+        }
+        for (size_t e = 0; e < list.events.size(); ++e)
+            if (list.events[e].time > clip->length) {
+                why = fmt::format("{}: clips[{}].events[{}].time: {} is past the end of \"{}\" ({} s)", file,
+                                  i, e, list.events[e].time, list.clip, clip->length);
+                break;
+            }
+    }
+    if (!why.empty()) {
+        Log::Error("{}", why);
+        if (error) *error = why;
+        return false;
+    }
+    for (const ClipEventList& list : set.clips) {
+        Clip& clip =
+            *std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == list.clip; });
+        clip.events.insert(clip.events.end(), list.events.begin(), list.events.end());
+        SortEvents(clip.events);
+    }
+    return true;
 }
 
 std::optional<Clip> LoadClip(std::string_view assetPath, std::string* error) {

@@ -34,6 +34,9 @@
 //   "position"); a child has "clip" or a nested "tree", and "timeScale".
 //
 // Override set: { "name": "Pistol", "overrides": { "Fire": "Pistol Fire", "Reload": "Pistol Reload" } }
+//
+// Clip events written beside a model whose clips come from elsewhere (its own glTF animations):
+//   { "clips": [ { "clip": "Pistol Reload", "events": [ { "time": 1.1, "name": "FillAmmunition", "int": 0 } ] } ] }
 // clang-format on
 #include "engine/animation/Clip.h"
 #include "engine/animation/Controller.h"
@@ -44,6 +47,15 @@
 
 namespace Engine::Animation {
 
+/// Events for clips named by their clip's name, in file order.
+struct ClipEventList {
+    std::string clip;
+    std::vector<ClipEvent> events;
+};
+struct ClipEventSet {
+    std::vector<ClipEventList> clips;
+};
+
 /// Readers of file text; `file` names it in errors. On failure the error line is logged and, when `error` is
 /// given, stored there too.
 std::optional<Clip> ReadClipText(std::string_view text, std::string_view file, std::string* error = nullptr);
@@ -52,9 +64,19 @@ std::optional<Controller> ReadControllerText(std::string_view text, std::string_
 std::optional<OverrideSet> ReadOverrideSetText(std::string_view text, std::string_view file,
                                                std::string* error = nullptr);
 
+std::optional<ClipEventSet> ReadClipEventsText(std::string_view text, std::string_view file,
+                                               std::string* error = nullptr);
+
+/// Adds the set's events to the clips of those names. A set naming a clip that `clips` lacks, or an event
+/// past its clip's end, is refused whole (one error line, "<file>: clips[i]...: <reason>"; false) and
+/// nothing is added.
+bool ApplyClipEvents(const ClipEventSet& set, std::string_view file, std::vector<Clip>& clips,
+                     std::string* error = nullptr);
+
 /// The same for files in the assets folder.
 std::optional<Clip> LoadClip(std::string_view assetPath, std::string* error = nullptr);
 std::optional<Controller> LoadController(std::string_view assetPath, std::string* error = nullptr);
 std::optional<OverrideSet> LoadOverrideSet(std::string_view assetPath, std::string* error = nullptr);
+std::optional<ClipEventSet> LoadClipEvents(std::string_view assetPath, std::string* error = nullptr);
 
 }  // namespace Engine::Animation

@@ -14,6 +14,7 @@
 
 #include "engine/core/DataText.h"
 #include "engine/core/Log.h"
+#include "engine/render/MeshOptimize.h"
 #include "engine/render/Model.h"
 
 namespace Engine::Render {
@@ -549,7 +550,7 @@ bool SettleHierarchy(Model& model, const std::vector<int>& sceneNodes,
 
 }  // namespace
 
-std::optional<Model> LoadGltf(const std::filesystem::path& path) {
+std::optional<Model> LoadGltf(const std::filesystem::path& path, const ImportOptions& options) {
     const std::string file = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -561,11 +562,11 @@ std::optional<Model> LoadGltf(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    return ReadGltf(bytes.str(), extension == ".glb", file, path.parent_path());
+    return ReadGltf(bytes.str(), extension == ".glb", file, path.parent_path(), options);
 }
 
 std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::string& file,
-                              const std::filesystem::path& baseDir) {
+                              const std::filesystem::path& baseDir, const ImportOptions& options) {
     // The importer turns nested JSON into values recursively: refuse deep files before it sees them.
     if (Data::BracketDepth(JsonPart(bytes, binary), kMaxDataNesting) > kMaxDataNesting) {
         Log::Error("glTF '{}': cannot load: nested deeper than {} levels", file, kMaxDataNesting);
@@ -619,6 +620,11 @@ std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::st
             ModelPrimitive prim;
             if (ConvertPrimitive(src, p, prim, m.name)) {
                 if (prim.material >= static_cast<int>(model.materials.size())) prim.material = -1;
+                if (options.optimize) OptimizeMesh(prim.mesh);
+                if (options.levelsOfDetail && prim.mesh.Skinned())
+                    for (float fraction : kLodFractions)
+                        if (std::optional<MeshData> level = SimplifyMesh(prim.mesh, fraction))
+                            prim.lods.push_back(std::move(*level));
                 mesh.primitives.push_back(std::move(prim));
             }
         }

@@ -64,8 +64,14 @@ UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_vi
     }
     for (const ModelMesh& mesh : model.meshes) {
         std::vector<MeshHandle>& handles = out.meshes.emplace_back();
-        for (const ModelPrimitive& p : mesh.primitives)
+        auto& lods = out.lodMeshes.emplace_back();
+        for (const ModelPrimitive& p : mesh.primitives) {
             handles.push_back(renderer.CreateMesh(p.mesh, std::string(name) + " " + mesh.name));
+            std::vector<MeshHandle>& levels = lods.emplace_back();
+            for (size_t l = 0; l < p.lods.size(); ++l)
+                levels.push_back(renderer.CreateMesh(
+                    p.lods[l], std::string(name) + " " + mesh.name + " level " + std::to_string(l + 1)));
+        }
     }
     return out;
 }
@@ -74,6 +80,10 @@ void ReleaseModel(Renderer& renderer, UploadedModel& uploaded) {
     for (auto& list : uploaded.meshes)
         for (MeshHandle h : list)
             renderer.DestroyMesh(h);
+    for (auto& mesh : uploaded.lodMeshes)
+        for (auto& levels : mesh)
+            for (MeshHandle h : levels)
+                renderer.DestroyMesh(h);
     for (TextureHandle t : uploaded.textures)
         renderer.DestroyTexture(t);
     uploaded = {};

@@ -30,6 +30,9 @@ struct ModelMaterial {
 struct ModelPrimitive {
     MeshData mesh;
     int material = -1;  // index into Model::materials; -1: default white
+    /// Simplified levels of detail, coarser as they go (level 1 first), each holding only the vertices it
+    /// uses.
+    std::vector<MeshData> lods;
 };
 
 struct ModelMesh {
@@ -101,16 +104,22 @@ struct Model {
 void SkinPalette(const Model& model, int skin, std::span<const Matrix4> nodeMatrices, int skinnedNode,
                  std::vector<Matrix4>& out);
 
+/// What the import does to meshes beyond reading them.
+struct ImportOptions {
+    bool optimize = true;        // reorder for the vertex cache, overdraw and vertex fetch (OptimizeMesh)
+    bool levelsOfDetail = true;  // simplified levels for every skinned mesh (kLodFractions)
+};
+
 /// Reads a .gltf (with external or embedded buffers and images) or a .glb file. Empty result and an error
 /// line naming the file on failure. Only triangle primitives are kept. A skin, an animation channel or a
 /// primitive's joints and weights that do not hold together are left out with an error line naming them;
 /// the rest of the file still loads. Morph target weights are not animated.
-std::optional<Model> LoadGltf(const std::filesystem::path& path);
+std::optional<Model> LoadGltf(const std::filesystem::path& path, const ImportOptions& options = {});
 /// The same from the file's bytes (`binary` for .glb); `file` names it in errors, external buffers and images
 /// are looked up in `baseDir`. The hierarchy comes out a tree (one parent per node, each child once, no
 /// cycles); files nested deeper than kMaxDataNesting and hierarchies deeper than kMaxNodeDepth are refused.
 std::optional<Model> ReadGltf(std::string_view bytes, bool binary, const std::string& file,
-                              const std::filesystem::path& baseDir);
+                              const std::filesystem::path& baseDir, const ImportOptions& options = {});
 
 /// The deepest node hierarchy a model may have (readers of the hierarchy walk it recursively).
 inline constexpr int kMaxNodeDepth = 128;
@@ -119,7 +128,9 @@ inline constexpr int kMaxNodeDepth = 128;
 struct UploadedModel {
     std::vector<TextureHandle> textures;          // per image (empty handle where upload failed)
     std::vector<std::vector<MeshHandle>> meshes;  // per mesh, per primitive
-    std::vector<Material> materials;              // per model material, textures resolved
+    /// Per mesh, per primitive, per level of detail from level 1 (ModelPrimitive::lods).
+    std::vector<std::vector<std::vector<MeshHandle>>> lodMeshes;
+    std::vector<Material> materials;  // per model material, textures resolved
 };
 
 UploadedModel UploadModel(Renderer& renderer, const Model& model, std::string_view name = "model");

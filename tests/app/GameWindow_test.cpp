@@ -36,22 +36,32 @@ bool ReadsAsPicture(const Image& image) {
     return different > 100;
 }
 
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
-TEST(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
+// Desktop OpenGL, and OpenGL ES as phones have it.
+class GameWindow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
+    const bool gles = GetParam();
     TempFolder data{"render_program"};
     const auto log = data.Path() / "out.txt";
     const auto shot = data.Path() / "menu.png";
-    const std::string common = "--fixed-clock --data-dir " + data.Path().string();
+    const std::string common =
+        std::string(gles ? "--gles " : "") + "--fixed-clock --data-dir " + data.Path().string();
     const int status = RunGame(common + " --frames 5 --screenshot " + shot.string(), log);
     if (status == 1 && !std::filesystem::exists(shot)) {
         // No GL on this machine: the program says so and fails; anything else is a real fault.
-        std::ifstream in(log);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("window could not be opened") != std::string::npos)
+        if (ReadText(log).find("window could not be opened") != std::string::npos)
             GTEST_SKIP() << "the game window could not open here";
     }
     EXPECT_EQ(status, 0);
+    // The window names the context it got: an ES one only when asked.
+    EXPECT_EQ(ReadText(log).find("OpenGL ES") != std::string::npos, gles) << ReadText(log);
     const Image menu = LoadImageFile(shot);
     EXPECT_EQ(menu.width, 1280);
     EXPECT_EQ(menu.height, 720);
@@ -70,6 +80,10 @@ TEST(GameWindow, WindowedRunSavesTheLastFrameAndAScriptRunsInTheWindow) {
         RunGame(common + " --headless --frames 2 --screenshot " + (data.Path() / "no.png").string(), log), 1);
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "no.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Context, GameWindow, ::testing::Values(false, true), [](const auto& param) {
+    return param.param ? std::string("GLES") : std::string("GL");
+});
 
 TEST_F(RenderSceneTest, F12SavesAScreenshotIntoTheDataFolder) {
     AddCamera("Camera", {0, 0, -3});

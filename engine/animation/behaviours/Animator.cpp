@@ -22,6 +22,8 @@ ENGINE_REGISTER(Engine::Animation::Animator) {
     using A = Engine::Animation::Animator;
     t.Field("controller", &A::_controllerPath)
         .Field("clips", &A::_clipPaths)
+        .Field("model", &A::_modelPath)
+        .Field("clipEvents", &A::_clipEventsPath)
         .Field("overrides", &A::_overridesPath)
         .Field("bones", &A::_bones)
         .Field("floats", &A::_floats)
@@ -59,10 +61,49 @@ bool Animator::Build(AnimatorWorld& world) {
                      _controllerPath);
         return false;
     }
+    std::shared_ptr<Skeleton> skeleton;
+    if (!_modelPath.empty()) {
+        const std::shared_ptr<const ModelRig> rig = world.GetModelRig(_modelPath, _clipEventsPath);
+        if (!rig) {
+            Log::Warning("{}: Animator: no skeleton from model \"{}\"; nothing is animated", where,
+                         _modelPath);
+            return false;
+        }
+        if (!_bones.empty())
+            Log::Warning("{}: Animator: \"bones\" are ignored: the skeleton comes from \"{}\"", where,
+                         _modelPath);
+        for (const std::shared_ptr<const Clip>& clip : rig->clips)
+            _library[clip->name] = clip;
+        // A copy, so this animator's own float and flag channels join it.
+        skeleton = std::make_shared<Skeleton>(*rig->skeleton);
+    }
+    // Clip files come after the model's own clips and win on a shared name.
     for (const std::string& path : _clipPaths)
         if (std::shared_ptr<const Clip> clip = world.GetClip(path)) _library[clip->name] = std::move(clip);
+    if (!skeleton) skeleton = RigidSkeleton();
+    GameObject& self = GetGameObject();
+    for (const AnimatorFloat& f : _floats) {
+        skeleton->AddFloatChannel(f.path, f.defaultValue);
+        _floatSetters.resize(skeleton->floatChannels.size());
+    }
+    for (const std::string& path : _flags) {
+        GameObject* object = self.Find(path);
+        if (!object) Log::Error("{}: Animator: flag channel: no child object \"{}\"", where, path);
+        skeleton->AddFlagChannel(path, object ? object->ActiveSelf() : true);
+        _flagObjects.emplace_back(object);
+    }
+    _instance = std::make_unique<AnimatorInstance>(controller, std::move(skeleton), _library);
+    if (!_modelPath.empty()) {
+        ModelSpace(_instance->GetSkeleton(), _instance->GetPose(), _boneMatrices);
+        ++_poseVersion;
+    }
+    if (!_overridesPath.empty()) SetOverrides(_overridesPath);
+    return true;
+}
 
+std::shared_ptr<Skeleton> Animator::RigidSkeleton() {
     // The rest pose is where the objects stand now; a bone's parent is the nearest bone above its object.
+    const std::string where = GetGameObject().Path();
     auto skeleton = std::make_shared<Skeleton>();
     GameObject& self = GetGameObject();
     for (const AnimatorBone& bone : _bones) {
@@ -82,19 +123,7 @@ bool Animator::Build(AnimatorWorld& world) {
         skeleton->AddBone(bone.name, parent, rest);
         _boneObjects.emplace_back(object);
     }
-    for (const AnimatorFloat& f : _floats) {
-        skeleton->AddFloatChannel(f.path, f.defaultValue);
-        _floatSetters.resize(skeleton->floatChannels.size());
-    }
-    for (const std::string& path : _flags) {
-        GameObject* object = self.Find(path);
-        if (!object) Log::Error("{}: Animator: flag channel: no child object \"{}\"", where, path);
-        skeleton->AddFlagChannel(path, object ? object->ActiveSelf() : true);
-        _flagObjects.emplace_back(object);
-    }
-    _instance = std::make_unique<AnimatorInstance>(controller, std::move(skeleton), _library);
-    if (!_overridesPath.empty()) SetOverrides(_overridesPath);
-    return true;
+    return skeleton;
 }
 
 void Animator::Tick(AnimatorWorld& world, float dt) {
@@ -102,7 +131,13 @@ void Animator::Tick(AnimatorWorld& world, float dt) {
     if (!_instance) return;
     const bool evaluate = _visible || !_cullWhenUnseen;
     _instance->Update(dt, evaluate);
-    if (evaluate) ApplyPose();
+    if (evaluate) {
+        ApplyPose();
+        if (!_modelPath.empty()) {
+            ModelSpace(_instance->GetSkeleton(), _instance->GetPose(), _boneMatrices);
+            ++_poseVersion;
+        }
+    }
     DeliverEvents();
 }
 
@@ -264,6 +299,21 @@ void Animator::SetOverrides(std::string_view overrideSetPath) {
     }
     if (std::shared_ptr<const OverrideSet> set = world->GetOverrideSet(overrideSetPath))
         i->SetOverrides(*set, _library);
+}
+
+const Skeleton* Animator::GetSkeleton() {
+    AnimatorInstance* i = Instance();
+    return i ? &i->GetSkeleton() : nullptr;
+}
+
+std::span<const Matrix4> Animator::BoneMatrices() {
+    Instance();
+    return _boneMatrices;
+}
+
+int Animator::FindBone(std::string_view name) {
+    const Skeleton* skeleton = GetSkeleton();
+    return skeleton ? skeleton->FindBone(name) : -1;
 }
 
 void Animator::BindFloat(std::string path, std::function<void(float)> set) {

@@ -1,6 +1,10 @@
 #pragma once
-// A controller playing on a scene object's rigid hierarchy: bones are child objects (by path under the
-// animator's object) whose local position, rotation and scale the clips drive; float channels drive float
+// A controller playing on a scene object's rigid hierarchy, or on the skeleton of a skinned model.
+// Rigid: bones are child objects (by path under the animator's object) whose local position, rotation and
+// scale the clips drive. Skinned ("model", a glTF path): the bones are the model's first skin's joints (and
+// the nodes above them), resting where the file puts them, its animations are clips by their names and
+// "clipEvents" names the events list written beside it; the pose stays in the animator (BoneMatrices) for
+// a skinned renderer and bone attachments to read, no object moves. Float channels drive float
 // properties that game code binds by path; flag channels switch child objects on and off. Clip events call
 // the method of that name (with the event's int, when the method takes one) on the behaviours of the
 // animator's object, after the pose is applied. Disabling the behaviour (a ragdoll taking over) leaves the
@@ -11,6 +15,8 @@
 //    "bones": [{"name": "arm", "path": "Arm"}, {"name": "hand", "path": "Arm/Hand"}],
 //    "floats": [{"path": "Weapon/Slide", "default": 0}], "flags": ["Arm/Hand/Magazine"],
 //    "cullWhenUnseen": true}
+//   {"type": "Engine::Animation::Animator", "controller": "anim/arms.controller.json",
+//    "model": "models/arms/Arms.glb", "clipEvents": "models/arms/Arms.events.json"}
 #include "engine/animation/AnimatorInstance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -19,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +101,18 @@ public:
     /// unseen animator keeps time, transitions and events going but skips its pose.
     void SetVisible(bool visible) { _visible = visible; }
     bool CullWhenUnseen() const { return _cullWhenUnseen; }
+    bool IsVisible() const { return _visible; }
+
+    /// Skinned mode: the model file named, the skeleton (null before the first run or when the model could
+    /// not be read) and every bone's transform in the model's space for the pose shown now (the rest pose
+    /// until the first evaluated update). Empty in rigid mode.
+    const std::string& ModelPath() const { return _modelPath; }
+    const Skeleton* GetSkeleton();
+    std::span<const Matrix4> BoneMatrices();
+    /// Index of a bone by name, or -1.
+    int FindBone(std::string_view name);
+    /// Counts the updates that changed BoneMatrices, so readers can tell a new pose from the last one.
+    std::uint64_t PoseVersion() const { return _poseVersion; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -103,11 +122,14 @@ public:
 
 private:
     bool Build(AnimatorWorld& world);
+    std::shared_ptr<Skeleton> RigidSkeleton();
     void ApplyPose();
     void DeliverEvents();
 
     std::string _controllerPath;
     std::vector<std::string> _clipPaths;
+    std::string _modelPath;
+    std::string _clipEventsPath;
     std::string _overridesPath;
     std::vector<AnimatorBone> _bones;
     std::vector<AnimatorFloat> _floats;
@@ -118,6 +140,8 @@ private:
     bool _visible = true;
     ClipLibrary _library;
     std::unique_ptr<AnimatorInstance> _instance;
+    std::vector<Matrix4> _boneMatrices;  // skinned mode: model space, by bone
+    std::uint64_t _poseVersion = 0;
     std::vector<Ref<GameObject>> _boneObjects;  // by bone index; empty where the path found nothing
     std::vector<Ref<GameObject>> _flagObjects;  // by flag channel
     std::vector<std::function<void(float)>> _floatSetters;  // by float channel

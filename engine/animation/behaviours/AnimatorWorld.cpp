@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationAssets.h"
 #include "engine/animation/behaviours/Animator.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -48,6 +49,19 @@ std::shared_ptr<const Clip> AnimatorWorld::GetClip(std::string_view path) {
 
 std::shared_ptr<const OverrideSet> AnimatorWorld::GetOverrideSet(std::string_view path) {
     return Cached(_overrideSets, path, [](std::string_view p) { return LoadOverrideSet(p); });
+}
+
+std::shared_ptr<const ModelRig> AnimatorWorld::GetModelRig(std::string_view model,
+                                                           std::string_view clipEvents) {
+    const std::string key = std::string(model) + '\n' + std::string(clipEvents);
+    if (auto it = _rigs.find(key); it != _rigs.end()) return it->second;
+    std::shared_ptr<const ModelRig> rig;
+    if (_rigReader)
+        rig = _rigReader(model, clipEvents);
+    else
+        Log::Error("{}: Animator: nothing reads models in this world (install the skinning module)", model);
+    _rigs.emplace(key, rig);
+    return rig;
 }
 
 void AnimatorWorld::Add(Animator& animator) {

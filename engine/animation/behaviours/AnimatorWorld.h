@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,17 @@
 namespace Engine::Animation {
 
 class Animator;
+
+/// A skeleton and clips read from a model file (a skinned glTF), the clips carrying the events of a list
+/// written beside it. Built by whatever reads models (the skinning module); animators naming a "model" share
+/// it.
+struct ModelRig {
+    std::shared_ptr<const Skeleton> skeleton;
+    std::vector<std::shared_ptr<const Clip>> clips;
+};
+/// Reads the rig of `model` with the events of `clipEvents` (empty: none); null after logging why.
+using ModelRigReader =
+    std::function<std::shared_ptr<const ModelRig>(std::string_view model, std::string_view clipEvents)>;
 
 class AnimatorWorld final : public WorldSystem {
 public:
@@ -34,6 +46,13 @@ public:
     std::shared_ptr<const Clip> GetClip(std::string_view path);
     std::shared_ptr<const OverrideSet> GetOverrideSet(std::string_view path);
 
+    /// Who reads the models animators name (the animation module itself reads no model files).
+    void SetModelRigReader(ModelRigReader reader) { _rigReader = std::move(reader); }
+    bool HasModelRigReader() const { return bool(_rigReader); }
+    /// The rig of a model and event list, read once per pair; null (logged the first time) when either is
+    /// missing or broken, or nothing reads models.
+    std::shared_ptr<const ModelRig> GetModelRig(std::string_view model, std::string_view clipEvents);
+
     void Update() override;
 
     /// Animators advanced each frame: the enabled ones (used by Animator).
@@ -46,6 +65,8 @@ private:
     std::map<std::string, std::shared_ptr<const Controller>, std::less<>> _controllers;
     std::map<std::string, std::shared_ptr<const Clip>, std::less<>> _clips;
     std::map<std::string, std::shared_ptr<const OverrideSet>, std::less<>> _overrideSets;
+    std::map<std::string, std::shared_ptr<const ModelRig>, std::less<>> _rigs;
+    ModelRigReader _rigReader;
     std::vector<Ref<Animator>> _animators;
 };
 

@@ -156,3 +156,63 @@ TEST(AnimationAssets, LoadingReadsFromTheAssetsFolderAndNamesAMissingFile) {
     EXPECT_FALSE(missing);
     EXPECT_EQ(error, "anim/none.clip.json: (top): missing or unreadable");
 }
+
+TEST(AnimationAssets, ClipEventsJoinTheirClipsInTimeOrder) {
+    const char* text = R"({ "clips": [ { "clip": "Pistol Reload", "events": [
+        { "time": 1.1, "name": "FillAmmunition", "int": 0 }, { "time": 0.2, "name": "MagOut" } ] },
+        { "clip": "Idle", "events": [] } ] })";
+    std::optional<ClipEventSet> set = ReadClipEventsText(text, "Arms.events.json");
+    ASSERT_TRUE(set);
+    std::vector<Clip> clips(2);
+    clips[0].name = "Idle";
+    clips[0].length = 1;
+    clips[1].name = "Pistol Reload";
+    clips[1].length = 2;
+    clips[1].events.push_back({0.5f, "Existing", 0, false});
+    ASSERT_TRUE(ApplyClipEvents(*set, "Arms.events.json", clips));
+    ASSERT_EQ(clips[1].events.size(), 3u);
+    EXPECT_EQ(clips[1].events[0].name, "MagOut");
+    EXPECT_EQ(clips[1].events[1].name, "Existing");
+    EXPECT_EQ(clips[1].events[2].name, "FillAmmunition");
+    EXPECT_TRUE(clips[1].events[2].hasInt);
+    EXPECT_TRUE(clips[0].events.empty());
+}
+
+TEST(AnimationAssets, BrokenClipEventsAreRefusedWholeWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "e.json: (top): not valid JSON"},
+        {R"({})", "e.json: (top): missing \"clips\""},
+        {R"({ "clips": {} })", "e.json: clips: expected an array"},
+        {R"({ "clips": [], "x": 1 })", "e.json: (top): unknown key \"x\""},
+        {R"({ "clips": [ { "events": [] } ] })", "e.json: clips[0]: missing \"clip\""},
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": -1, "name": "a" } ] } ] })",
+         "e.json: clips[0].events[0].time: -1 is outside"},
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": 0, "name": "" } ] } ] })",
+         "e.json: clips[0].events[0].name: expected a non-empty text"},
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": 0, "name": "a", "int": 1.5 } ] } ] })",
+         "e.json: clips[0].events[0].int: expected a whole number"},
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": 0, "name": "a", "int": 9999999999 } ] } ] })",
+         "e.json: clips[0].events[0].int: expected a whole number"},
+        // Read fine, but does not fit the clips it meets.
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": 0, "name": "a" } ] }, { "clip": "Gone" } ] })",
+         "e.json: clips[1].clip: no clip \"Gone\""},
+        {R"({ "clips": [ { "clip": "Idle", "events": [ { "time": 0, "name": "a" }, { "time": 3, "name": "b" } ] } ] })",
+         "e.json: clips[0].events[1].time: 3 is past the end of \"Idle\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<Clip> clips(1);
+        clips[0].name = "Idle";
+        clips[0].length = 1;
+        std::string error;
+        std::optional<ClipEventSet> set = ReadClipEventsText(c.text, "e.json", &error);
+        if (set) {
+            EXPECT_FALSE(ApplyClipEvents(*set, "e.json", clips, &error)) << c.text;
+        }
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << "\n  got: " << error;
+        EXPECT_TRUE(clips[0].events.empty()) << c.text;
+    }
+}

@@ -133,12 +133,16 @@ void RenderWorld::ReleaseResources() {
     for (auto& [asset, entry] : _models)
         ReleaseModel(renderer, entry.uploaded);
     _models.clear();
+    for (auto& [model, entry] : _sharedModels)
+        ReleaseModel(renderer, entry.uploaded);
+    _sharedModels.clear();
 }
 
 void RenderWorld::ForgetResources() {
     _primitives.clear();
     _textures.clear();
     _models.clear();
+    _sharedModels.clear();
 }
 
 void RenderWorld::DropDeadAssets() {
@@ -158,6 +162,14 @@ void RenderWorld::DropDeadAssets() {
         }
         ReleaseModel(renderer, it->second.uploaded);
         it = _models.erase(it);
+    }
+    for (auto it = _sharedModels.begin(); it != _sharedModels.end();) {
+        if (!it->second.life.expired()) {
+            ++it;
+            continue;
+        }
+        ReleaseModel(renderer, it->second.uploaded);
+        it = _sharedModels.erase(it);
     }
 }
 
@@ -290,6 +302,22 @@ const UploadedModel* RenderWorld::ModelFor(const ModelAsset& model) {
     }
     ModelEntry& stored = _models.emplace(&model, std::move(entry)).first->second;
     return stored.ok ? &stored.uploaded : nullptr;
+}
+
+const UploadedModel* RenderWorld::ModelFor(const std::shared_ptr<const Model>& model, std::string_view name) {
+    if (!model) return nullptr;
+    auto it = _sharedModels.find(model.get());
+    // A model freed and another read at the same address is a different model.
+    if (it != _sharedModels.end() && it->second.life.lock() != model) {
+        ReleaseModel(GetRenderer(), it->second.uploaded);
+        _sharedModels.erase(it);
+        it = _sharedModels.end();
+    }
+    if (it == _sharedModels.end())
+        it = _sharedModels
+                 .emplace(model.get(), SharedModelEntry{model, UploadModel(GetRenderer(), *model, name)})
+                 .first;
+    return &it->second.uploaded;
 }
 
 Material RenderWorld::ToMaterial(const MaterialProperties& p) {

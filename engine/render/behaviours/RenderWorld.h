@@ -86,6 +86,8 @@ public:
     TextureHandle SpriteTextureFor(const TextureAsset* texture, SpriteOutline& outline);
     /// The GPU copy of a model asset; null when the model cannot be read.
     const UploadedModel* ModelFor(const ModelAsset& model);
+    /// The GPU copy of a model read by other means (skinned characters), kept while someone holds it.
+    const UploadedModel* ModelFor(const std::shared_ptr<const Model>& model, std::string_view name);
     /// The renderer's material for a set of material properties (textures resolved).
     Material ToMaterial(const MaterialProperties& properties);
 
@@ -143,6 +145,11 @@ private:
     std::unordered_map<std::string, MeshHandle> _primitives;
     std::unordered_map<const TextureAsset*, TextureEntry> _textures;
     std::unordered_map<const ModelAsset*, ModelEntry> _models;
+    struct SharedModelEntry {
+        std::weak_ptr<const Model> life;
+        UploadedModel uploaded;
+    };
+    std::unordered_map<const Model*, SharedModelEntry> _sharedModels;
 
     Frame _frame;
     std::vector<ScreenQuad> _screenQuads;

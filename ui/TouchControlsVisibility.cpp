@@ -3,7 +3,9 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/input/touch/TouchButton.h"
+#include "engine/input/touch/TouchJoystick.h"
+#include "engine/input/touch/TouchPad.h"
 
 ENGINE_REGISTER(TouchControlsVisibility) {
     t.Field("_controls", &TouchControlsVisibility::_controls)
@@ -11,8 +13,12 @@ ENGINE_REGISTER(TouchControlsVisibility) {
 }
 
 namespace {
-// Fingers get small ids from 0 up, reused as they lift; more than ten at once is not a thumb game.
-constexpr int kFingersWatched = 10;
+template <class Control>
+bool AnyHeld(const Engine::GameObject& root) {
+    for (const Control* control : root.GetBehavioursInChildren<Control>())
+        if (control->IsHeld()) return true;
+    return false;
+}
 }  // namespace
 
 void TouchControlsVisibility::SetAllowed(bool allowed) {
@@ -29,8 +35,8 @@ void TouchControlsVisibility::OnPointerDown(Engine::UI::PointerEvent& e) {
 }
 
 void TouchControlsVisibility::OnFrame() {
-    // A finger held on a control never reaches this object, but the interface holds it as its own.
-    if (FingerHeld()) TouchSeen();
+    // A press on a control never reaches this object; and controls in use are never taken away.
+    if (ControlHeld()) TouchSeen();
     const double now = Engine::Time::RealTime();
     if (DesktopInputUsed()) _lastDesktopUse = now;
     if (_touchActive && _lastDesktopUse > _lastTouch && now - _lastDesktopUse >= _hideAfter) {
@@ -46,12 +52,11 @@ void TouchControlsVisibility::TouchSeen() {
     Apply();
 }
 
-bool TouchControlsVisibility::FingerHeld() const {
-    Engine::UI::UiSystem* ui = Engine::UI::UiSystem::Current();
-    if (!ui) return false;
-    for (int finger = 0; finger < kFingersWatched; ++finger)
-        if (ui->Events().IsPointerCaptured(finger)) return true;
-    return false;
+bool TouchControlsVisibility::ControlHeld() const {
+    const Engine::GameObject* controls = _controls.Get();
+    return controls &&
+           (AnyHeld<Engine::Input::TouchButton>(*controls) ||
+            AnyHeld<Engine::Input::TouchJoystick>(*controls) || AnyHeld<Engine::Input::TouchPad>(*controls));
 }
 
 bool TouchControlsVisibility::DesktopInputUsed() {

@@ -24,7 +24,8 @@ public:
 
 private:
     void TouchSeen();
-    bool FingerHeld() const;
+    /// Some stick, pad or button among the controls is held.
+    bool ControlHeld() const;
     static bool DesktopInputUsed();
     void Apply();
 

@@ -190,9 +190,10 @@ TEST_F(HitMarkerTest, APlayerHitShowsTheMarkerBrieflyWhiteForAHitAndLargerRedFor
 TEST_F(HitMarkerTest, AHiddenCrosshairShowsNoMarker) {
     _scene->Find("Crosshair")->SetActive(false);
     MyCombat::PlayerDamageDealtEvent.Raise(nullptr, true);
+    EXPECT_FALSE(marker->ActiveSelf());
     _scene->Find("Crosshair")->SetActive(true);
     _world->Frame();
-    EXPECT_FALSE(marker->ActiveSelf());
+    EXPECT_FALSE(marker->ActiveSelf()) << "nothing left over from the hidden hit";
 }
 
 class DamageFlashTest : public FeedbackTest {

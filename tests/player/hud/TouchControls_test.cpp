@@ -45,8 +45,10 @@ protected:
         const Engine::UI::Rect r = ui->ScreenRect(*Control(name)->GetBehaviour<Engine::UI::RectTransform>());
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    /// A finger resting a few frames, as a thumb's tap does.
     void Tap(int finger, Engine::Vector2 at) {
         ui->Events().PointerDown(finger, at);
+        World().RunFrames(5);
         ui->Events().PointerUp(finger, at);
         World().RunFrames(2);
     }

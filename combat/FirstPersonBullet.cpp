@@ -1,6 +1,7 @@
 #include "combat/FirstPersonBullet.h"
 
 #include "combat/HealthController.h"
+#include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/physics/behaviours/Collider.h"
@@ -18,5 +19,5 @@ void FirstPersonBullet::OnImpact(const Engine::Physics::Collision& collision) {
     const Engine::Physics::Collider* other = collision.collider.Get();
     if (!other || !_projectileInfo) return;
     if (DamageHandler* handler = other->GetGameObject().GetBehaviour<DamageHandler>())
-        handler->TakeDamage(_projectileInfo->Damage());
+        MyCombat::DealPlayerDamage(*handler, _projectileInfo->Damage());
 }

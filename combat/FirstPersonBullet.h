@@ -1,6 +1,7 @@
 #pragma once
 // The player's bullet: the kit's swept bullet that also carries its weapon's projectile data and damages
-// what it hits (when that takes damage), once per collision.
+// what it hits (when that takes damage), once per collision, as damage the player dealt
+// (combat/PlayerHits.h).
 #include "combat/ProjectileInfo.h"
 #include "engine/weaponkit/Projectile.h"
 

@@ -11,7 +11,8 @@ ENGINE_REGISTER(GamePanel) {
         .Field("rpgAdBtn", &GamePanel::rpgAdBtn)
         .Field("grendaeLauncherBtn", &GamePanel::grendaeLauncherBtn)
         .Field("OnNextbotSoundToggle", &GamePanel::OnNextbotSoundToggle)
-        .Field("_nextbotSoundButton", &GamePanel::_nextbotSoundButton);
+        .Field("_nextbotSoundButton", &GamePanel::_nextbotSoundButton)
+        .Field("_touchControls", &GamePanel::_touchControls);
     t.Method("HandleHumanGameMode", &GamePanel::HandleHumanGameMode)
         .Method("HandleNextbotGameMode", &GamePanel::HandleNextbotGameMode)
         .Method("HandleToiletGameMode", &GamePanel::HandleToiletGameMode)
@@ -26,6 +27,7 @@ void GamePanel::OnStart() {
 void GamePanel::ShowArmedControls(bool show) {
     for (auto* ref : {&crosshair, &weaponInfo, &reloadBtn, &jumpBtn, &rpgAdBtn, &grendaeLauncherBtn})
         if (Engine::GameObject* o = ref->Get()) o->SetActive(show);
+    if (TouchControlsVisibility* touch = _touchControls.Get()) touch->SetAllowed(show);
 }
 
 void GamePanel::ShowSoundButton(bool show) {

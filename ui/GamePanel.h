@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "ui/PanelUI.h"
+#include "ui/TouchControlsVisibility.h"
 
 class GamePanel : public PanelUI {
     ENGINE_BEHAVIOUR(GamePanel, PanelUI)
@@ -25,5 +26,7 @@ private:
     void ShowSoundButton(bool show);
 
     Engine::Ref<Engine::UI::Button> _nextbotSoundButton;
+    /// The on-screen sticks and buttons, shown in the armed modes once a finger touches the screen.
+    Engine::Ref<TouchControlsVisibility> _touchControls;
     bool _isNextbotSoundPlaying = false;
 };

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "combat/FirstPersonBullet.h"
 #include "combat/HealthController.h"
+#include "combat/PlayerHits.h"
 #include "combat/ProjectileInfo.h"
 #include "combat/WeaponController.h"
 #include "combat/WeaponInfo.h"
@@ -14,6 +15,10 @@
 #include "engine/physics/behaviours/Rigidbody.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace GameTest;
 
@@ -65,15 +70,22 @@ TEST_F(FirstPersonWeaponTest, ItsBulletsCarryTheWeaponDataAndFlyAtItsImpulse) {
 }
 
 TEST_F(FirstPersonWeaponTest, EachBulletDealsTheDataDamageOnceAndThreeKillTheTarget) {
-    for (int shot = 1; shot <= 3; ++shot) {
+    std::vector<std::pair<DamageHandler*, bool>> hits;
+    MyCombat::PlayerDamageDealtEvent.Subscribe(
+        [&](DamageHandler* h, bool killed) { hits.emplace_back(h, killed); });
+    DamageHandler* handler = scene->Find("Target")->GetBehaviour<DamageHandler>();
+    for (int shot = 1; shot <= 4; ++shot) {
         SCOPED_TRACE(shot);
         rifle->Fire();
         _world->RunFrames(20);
         EXPECT_EQ(Count("Bullet"), 0u) << "removed at its hit";
-        EXPECT_FLOAT_EQ(target->Hp, 100.0f - 40.0f * float(shot));
+        EXPECT_FLOAT_EQ(target->Hp, 100.0f - 40.0f * float(std::min(shot, 3)));
         EXPECT_EQ(Count("Hole"), size_t(shot));
     }
     EXPECT_TRUE(target->IsDeath);
+    // Each hit that hurt is told once, the third as the kill; the shot at the dead target tells nothing.
+    using Hit = std::pair<DamageHandler*, bool>;
+    EXPECT_EQ(hits, (std::vector<Hit>{{handler, false}, {handler, false}, {handler, true}}));
 }
 
 TEST_F(FirstPersonWeaponTest, ABulletHittingWhatTakesNoDamageIsStillRemoved) {

@@ -1,5 +1,7 @@
 #include "app/Boot.h"
 
+#include "app/SceneTypes.h"
+
 #include "app/ProjectFile.h"
 
 #include "engine/animation/behaviours/AnimatorWorld.h"
@@ -60,6 +62,7 @@ Booted Boot(const BootOptions& options) {
     // tweens, animation (after game code and tweens set parameters; before after-frame callbacks, which see
     // the final poses), navigation and audio.
     Engine::World& world = *result.world;
+    SceneOnlyTypes();  // keeps the behaviours only data names in the program
     Engine::Render::RenderWorld::Install(world);
     world.AddSystem<Engine::Input::InputSystem>().Load("input/player.json");
     Engine::Physics::PhysicsWorld::Install(world);

@@ -207,11 +207,51 @@ def player():
     return {"root": root}
 
 
+def ids_in(node, found):
+    if isinstance(node, dict):
+        if isinstance(node.get("id"), str):
+            found.append(node["id"])
+        for value in node.values():
+            ids_in(value, found)
+    elif isinstance(node, list):
+        for value in node:
+            ids_in(value, found)
+    return found
+
+
+def place_in_arena(rig):
+    """The arena carries the player where its survivor stood, and the weapon list the player starts from."""
+    path = os.path.join(ROOT, "scenes", "Arena.scene.json")
+    with open(path) as f:
+        scene = json.load(f)
+    objects = [o for o in scene["objects"] if o["name"] not in ("StandInSurvivor", "Player", "WeaponController")]
+    clash = set(ids_in(objects, [])) & set(ids_in(rig, []))
+    if clash:
+        raise SystemExit(f"Arena.scene.json: ids used by the player too: {sorted(clash)}")
+    player_object = dict(rig, id="player", position=[-12, 0, -12])
+    controller = obj("WeaponController", [behaviour(
+        "WeaponController",
+        _baseWeapons=[f"combat/weapons/{w['kind']}.asset.json" for w in WEAPONS if w["kind"] != "Unarmed"],
+        _unarmedWeapon="combat/weapons/Unarmed.asset.json")])
+    at = next(i for i, o in enumerate(objects) if o["name"] == "PatrolPath") + 1
+    objects[at:at] = [player_object, controller]
+    for o in objects:
+        for b in o.get("behaviours", []):
+            if b["type"] == "GameManager":
+                b["playerController"] = "player"
+    scene["objects"] = objects
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=2)
+        f.write("\n")
+
+
 def main():
     os.makedirs(os.path.join(ROOT, "templates", "player"), exist_ok=True)
+    rig = player()
     with open(os.path.join(ROOT, "templates", "player", "Player.template.json"), "w") as f:
-        json.dump(player(), f, indent=1)
+        json.dump(rig, f, indent=1)
         f.write("\n")
+    place_in_arena(rig["root"])
 
 
 if __name__ == "__main__":

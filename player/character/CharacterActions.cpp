@@ -1,6 +1,7 @@
 // The character's actions: firing, reloading, equipping, inspecting, grenades, the knife, and the arms clips'
 // events that end them.
 #include "combat/HealthController.h"
+#include "combat/PlayerHits.h"
 #include "engine/animation/behaviours/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -139,7 +140,7 @@ void Character::MeleeHit() {
     const auto hit = Engine::Physics::SphereCast(eye.Position(), _meleeRadius, eye.Forward(), _meleeRange);
     if (!hit || !hit->collider) return;
     if (DamageHandler* handler = hit->collider->GetGameObject().GetBehaviour<DamageHandler>())
-        handler->TakeDamage(_meleeDamage);
+        MyCombat::DealPlayerDamage(*handler, _meleeDamage);
 }
 
 void Character::Grenade() {

@@ -1,6 +1,7 @@
 #include "player/kit/ProjectileScript.h"
 
 #include "combat/HealthController.h"
+#include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
@@ -158,7 +159,7 @@ void ProjectileScript::Blast() {
             body->AddExplosionForce(power * PowerToForce, centre, radius, BlastUpwardsModifier);
         if (_projectileInfo)
             if (DamageHandler* handler = object.GetBehaviour<DamageHandler>())
-                handler->TakeDamage(_projectileInfo->Damage());
+                MyCombat::DealPlayerDamage(*handler, _projectileInfo->Damage());
 
         if (object.CompareTag("Target")) {
             if (auto* target = object.GetBehaviourInParent<Engine::Kit::ShootingTarget>())

@@ -1,6 +1,6 @@
 #include "player/kit/ProjectileScript.h"
 
-#include "combat/HealthController.h"
+#include "combat/Blast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
@@ -8,11 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/behaviours/Collision.h"
 #include "engine/physics/behaviours/PrimitiveColliders.h"
-#include "engine/physics/behaviours/Queries.h"
 #include "engine/physics/behaviours/Rigidbody.h"
 #include "engine/render/behaviours/MeshRenderer.h"
 #include "engine/render/behaviours/ParticleEffect.h"
-#include "engine/weaponkit/world/Explosive.h"
 #include "engine/weaponkit/world/ShootingTarget.h"
 
 #include <glm/geometric.hpp>
@@ -149,28 +147,12 @@ void ProjectileScript::Blast() {
         Engine::Log::Error(
             "ProjectileScript on \"{}\" exploded without its projectile data; it deals no damage",
             GetGameObject().Path());
-    for (const Engine::Ref<Engine::Physics::Collider>& collider :
-         Engine::Physics::OverlapSphere(centre, radius)) {
+    const auto colliders = MyCombat::CollidersInBlast(centre, radius);
+    for (const Engine::Ref<Engine::Physics::Collider>& collider : colliders) {
         if (!collider) continue;
-        Engine::GameObject& object = collider->GetGameObject();
-        if (object.CompareTag(PlayerTag)) continue;
         if (Engine::Physics::Rigidbody* body = collider->AttachedRigidbody())
             body->AddExplosionForce(power * PowerToForce, centre, radius, BlastUpwardsModifier);
-        if (_projectileInfo)
-            if (DamageHandler* handler = object.GetBehaviour<DamageHandler>())
-                handler->TakeDamage(_projectileInfo->Damage());
-
-        if (object.CompareTag("Target")) {
-            if (auto* target = object.GetBehaviourInParent<Engine::Kit::ShootingTarget>())
-                target->isHit = true;
-        } else if (object.CompareTag("ExplosiveBarrel")) {
-            if (auto* barrel = object.GetBehaviourInParent<Engine::Kit::ExplosiveBarrel>())
-                barrel->isHit = true;
-        } else if (object.CompareTag("GasTank")) {
-            if (auto* tank = object.GetBehaviourInParent<Engine::Kit::GasTank>()) {
-                tank->isHit = true;
-                tank->SetExplosionTimer(0.05f);
-            }
-        }
+        MyCombat::MarkHit(collider->GetGameObject(), MyCombat::HitBy::Blast);
     }
+    if (_projectileInfo) MyCombat::DamageOncePerHandler(colliders, _projectileInfo->Damage());
 }

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, BulletImpacts,
                          ::testing::Values(SurfaceCase{"Monster", "ImpactFlesh"},
                                            SurfaceCase{"Untagged", "ImpactConcrete"},
                                            SurfaceCase{"GasTank", "ImpactMetal"}),
-                         [](const ::testing::TestParamInfo<SurfaceCase>& info) {
-                             return std::string(info.param.tag);
+                         [](const ::testing::TestParamInfo<SurfaceCase>& param) {
+                             return std::string(param.param.tag);
                          });
 
 TEST_F(Blasts, AShotBarrelExplodesHurtingMonstersNearItButNeverThePlayer) {

@@ -73,9 +73,9 @@ TEST_P(Ragdolls, FallInOnePieceAndComeToRestOnTheFloor) {
 INSTANTIATE_TEST_SUITE_P(Bodies, Ragdolls,
                          ::testing::Values("templates/player/HumanRagdoll.template.json",
                                            "templates/player/AgentRagdoll.template.json"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("Human") != std::string::npos ? "Human"
-                                                                                               : "Agent";
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).find("Human") != std::string::npos ? "Human"
+                                                                                                : "Agent";
                          });
 
 }  // namespace

@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "fx/Explosion.template.json", "fx/MuzzleFlash.template.json",
                       "fx/ImpactConcrete.template.json", "fx/ImpactMetal.template.json",
                       "fx/ImpactFlesh.template.json"),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-        std::string name = info.param;
+    [](const ::testing::TestParamInfo<const char*>& param) {
+        std::string name = param.param;
         name = name.substr(name.rfind('/') + 1);
         return name.substr(0, name.find('.'));
     });

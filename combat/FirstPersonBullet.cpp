@@ -1,5 +1,6 @@
 #include "combat/FirstPersonBullet.h"
 
+#include "combat/Blast.h"
 #include "combat/HealthController.h"
 #include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
@@ -16,8 +17,11 @@ void FirstPersonBullet::Init(const ProjectileInfo* projectileInfo, float impulse
 }
 
 void FirstPersonBullet::OnImpact(const Engine::Physics::Collision& collision) {
-    const Engine::Physics::Collider* other = collision.collider.Get();
-    if (!other || !_projectileInfo) return;
+    Engine::Physics::Collider* other = collision.collider.Get();
+    if (!other) return;
+    // Shooting targets fall, barrels blow and gas tanks start venting when shot.
+    MyCombat::MarkHit(other->GetGameObject(), MyCombat::HitBy::Shot);
+    if (!_projectileInfo) return;
     if (DamageHandler* handler = other->GetGameObject().GetBehaviour<DamageHandler>())
         MyCombat::DealPlayerDamage(*handler, _projectileInfo->Damage());
 }

@@ -21,6 +21,7 @@ public:
     /// Explodes at once (a second call does nothing).
     void Explode();
     bool HasExploded() const { return _exploded; }
+    float ExplosionRadius() const { return _explosionRadius; }
 
 protected:
     /// Runs once, at the explosion, before the grenade is removed.

@@ -9,12 +9,8 @@ namespace {
 
 class WeaponControllerSource final : public Source {
 public:
-    bool IsUnarmedStartFeature() const override {
-        return WeaponController::IsUnarmedStartFeature;
-    }
-    bool IsArmedOnSpawn() const override {
-        return WeaponController::IsArmedOnSpawn;
-    }
+    bool IsUnarmedStartFeature() const override { return WeaponController::IsUnarmedStartFeature; }
+    bool IsArmedOnSpawn() const override { return WeaponController::IsArmedOnSpawn; }
     void SetArmedState(bool isArmed) override {
         if (WeaponController* c = WeaponController::Instance.Get()) c->SetArmedState(isArmed);
     }

@@ -1,5 +1,6 @@
 #include "player/kit/ProjectileScript.h"
 
+#include "combat/Blast.h"
 #include "combat/HealthController.h"
 #include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
@@ -9,11 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/behaviours/Collision.h"
 #include "engine/physics/behaviours/PrimitiveColliders.h"
-#include "engine/physics/behaviours/Queries.h"
 #include "engine/physics/behaviours/Rigidbody.h"
 #include "engine/render/behaviours/MeshRenderer.h"
 #include "engine/render/behaviours/ParticleEffect.h"
-#include "engine/weaponkit/world/Explosive.h"
 #include "engine/weaponkit/world/ShootingTarget.h"
 
 #include <glm/geometric.hpp>
@@ -150,28 +149,16 @@ void ProjectileScript::Blast() {
         Engine::Log::Error(
             "ProjectileScript on \"{}\" exploded without its projectile data; it deals no damage",
             GetGameObject().Path());
-    for (const Engine::Ref<Engine::Physics::Collider>& collider :
-         Engine::Physics::OverlapSphere(centre, radius)) {
+    const auto colliders = MyCombat::CollidersInBlast(centre, radius);
+    for (const Engine::Ref<Engine::Physics::Collider>& collider : colliders) {
         if (!collider) continue;
-        Engine::GameObject& object = collider->GetGameObject();
-        if (object.CompareTag(PlayerTag)) continue;
         if (Engine::Physics::Rigidbody* body = collider->AttachedRigidbody())
             body->AddExplosionForce(power * PowerToForce, centre, radius, BlastUpwardsModifier);
+        // Every collider in range whose own object can be damaged takes the round's full damage: a body
+        // reached with two colliders takes it twice, as the round's rules have it.
         if (_projectileInfo)
-            if (DamageHandler* handler = object.GetBehaviour<DamageHandler>())
+            if (DamageHandler* handler = collider->GetGameObject().GetBehaviour<DamageHandler>())
                 MyCombat::DealPlayerDamage(*handler, _projectileInfo->Damage());
-
-        if (object.CompareTag("Target")) {
-            if (auto* target = object.GetBehaviourInParent<Engine::Kit::ShootingTarget>())
-                target->isHit = true;
-        } else if (object.CompareTag("ExplosiveBarrel")) {
-            if (auto* barrel = object.GetBehaviourInParent<Engine::Kit::ExplosiveBarrel>())
-                barrel->isHit = true;
-        } else if (object.CompareTag("GasTank")) {
-            if (auto* tank = object.GetBehaviourInParent<Engine::Kit::GasTank>()) {
-                tank->isHit = true;
-                tank->SetExplosionTimer(0.05f);
-            }
-        }
+        MyCombat::MarkHit(collider->GetGameObject(), MyCombat::HitBy::Blast);
     }
 }

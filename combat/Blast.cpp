@@ -1,8 +1,7 @@
 #include "combat/Blast.h"
 
-#include "combat/PlayerHits.h"
-
 #include "combat/HealthController.h"
+#include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/behaviours/Collider.h"
 #include "engine/physics/behaviours/Queries.h"

@@ -228,7 +228,7 @@ def place_in_arena(rig):
     clash = set(ids_in(objects, [])) & set(ids_in(rig, []))
     if clash:
         raise SystemExit(f"Arena.scene.json: ids used by the player too: {sorted(clash)}")
-    player_object = dict(rig, id="player", position=[-12, 0, -12])
+    player_object = dict(rig, id="player", position=[-4, 0, -21])
     controller = obj("WeaponController", [behaviour(
         "WeaponController",
         _baseWeapons=[f"combat/weapons/{w['kind']}.asset.json" for w in WEAPONS if w["kind"] != "Unarmed"],

@@ -64,7 +64,7 @@ struct Battle {
         spawner->GetType().FindField("_targetCount")->load(spawner, monsters, ctx);
         if (!chasing) {
             // Nobody on the player's side: the monsters stand idle.
-            arena->Find("StandInSurvivor")->SetActive(false);
+            arena->Find("Player")->SetActive(false);
             for (const char* s : {"HumanSpawner", "AgentSpawner"})
                 arena->Find(s)->SetActive(false);
         }

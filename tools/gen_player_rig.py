@@ -239,6 +239,8 @@ def place_in_arena(rig):
         for b in o.get("behaviours", []):
             if b["type"] == "GameManager":
                 b["playerController"] = "player"
+        if o["name"] == "ArenaCamera" and not any(b["type"] == "SpectatorCamera" for b in o["behaviours"]):
+            o["behaviours"].append(behaviour("SpectatorCamera"))
     scene["objects"] = objects
     with open(path, "w") as f:
         json.dump(scene, f, indent=2)

@@ -69,6 +69,9 @@ TEST_F(ArenaTest, RendersALitTexturedPictureThroughGl) {
     Log::Capture capture;
     ASSERT_TRUE(OpenArena());
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u) << "the map and its looks load cleanly";
+    // The map as the overview camera shows it while no first-person player is there (the monster modes).
+    booted.world->FindScene("Arena")->Find("Player")->SetActive(false);
+    booted.world->RunFrames(2);
     ASSERT_NE(SceneCamera::Main(), nullptr);
     EXPECT_EQ(SceneCamera::Main()->GetGameObject().Name(), "ArenaCamera");
 
@@ -119,7 +122,7 @@ TEST_F(ArenaTest, LoadsHeadlessWithTheNullRenderer) {
     const int renderers = MeshRenderersIn(*arena);
     const Frame& frame = render.LastFrame();
     EXPECT_GE(static_cast<int>(frame.meshes.size()), renderers);
-    EXPECT_EQ(frame.cameras.size(), 1u);
+    EXPECT_EQ(frame.cameras.size(), 2u) << "the player's world and weapon cameras; the overview camera waits";
     EXPECT_NEAR(frame.light.intensity, 0.9f, 1e-4);
     EXPECT_TRUE(frame.fog.enabled);
     EXPECT_GT(render.Stats().meshesDrawn, 0);

@@ -80,9 +80,9 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     auto* monsters = arena->Find("NextbotSpawner")->GetBehaviour<NextbotSpawner>();
     Engine::LoadContext ctx;
     ASSERT_TRUE(monsters->GetType().FindField("_targetCount")->load(monsters, 30, ctx));
-    // The player's own stand-in is made sturdy: a fallen player is replaced by the spawner's count by
+    // The player is made sturdy: a fallen player is replaced by the spawner's count by
     // design, and this run is about the spawned allies.
-    Engine::GameObject* player = arena->Find("StandInSurvivor");
+    Engine::GameObject* player = arena->Find("Player");
     player->GetBehaviour<HealthController>()->Init(1e9f);
     auto* allies = arena->Find("HumanSpawner")->GetBehaviour<AllySpawner>();
     const int target = 2;  // the arena's authored count

@@ -1,6 +1,7 @@
 #include "app/Interface.h"
 
 #include "engine/audio/behaviours/AudioWorld.h"
+#include "engine/core/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEvents.h"
@@ -78,7 +79,20 @@ public:
         }
     }
 
-    void Draw(Engine::Render::Frame& frame) { _bridge.Append(_ui, frame); }
+    void Draw(Engine::Render::Frame& frame) {
+        ApplyPointerLock();
+        _bridge.Append(_ui, frame);
+    }
+
+    // The game asks for the pointer through the cursor state; the window captures it for mouse look (the
+    // pointer hides and motion keeps coming at the screen's edges) only while the window has focus.
+    void ApplyPointerLock() {
+        const bool wanted = Engine::Cursor::GetLockState() == Engine::Cursor::LockState::Locked &&
+                            _display.GetWindow().HasFocus();
+        if (wanted == _pointerCaptured) return;
+        _pointerCaptured = wanted;
+        SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+    }
 
 private:
     // Window units to drawn pixels (they differ on high-DPI screens).
@@ -114,6 +128,7 @@ private:
     Engine::Render::RenderWorld& _display;
     Engine::UI::RenderBridge _bridge;
     std::map<SDL_FingerID, int> _fingers;
+    bool _pointerCaptured = false;
 };
 
 }  // namespace

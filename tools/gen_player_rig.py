@@ -170,7 +170,8 @@ def player():
     ], [depth_camera, item], id="worldCamera")
     camera_motion = obj("CameraMotion", [behaviour("Engine::Kit::MotionApplier", motionType="Camera"),
                                          *motions("Camera")], [world_camera])
-    pitch = obj("CameraPitch", children=[camera_motion], id="cameraPitch", position=[0, EYE_HEIGHT, 0])
+    shake = obj("DamageShake", [behaviour("DamageShake")], [camera_motion])
+    pitch = obj("CameraPitch", children=[shake], id="cameraPitch", position=[0, EYE_HEIGHT, 0])
 
     body = obj("FirstPersonBody", [
         behaviour("Engine::Physics::CharacterController", radius=0.38, height=1.8, center=[0, 0.9, 0],
@@ -203,6 +204,7 @@ def player():
                   _ragdollHitForce=6, _humanRagdollTemplate="templates/player/HumanRagdoll.template.json",
                   _cameramanRagdollTemplate="templates/player/AgentRagdoll.template.json",
                   _deathSound="audio/PlayerDeath.asset.json", _fpsCharacter="body"),
+        behaviour("DesktopPlay"),
     ], [body], tag="Player", layer="Player")
     return {"root": root}
 

@@ -2,6 +2,7 @@
 target_sources(game_player PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CameraShake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CamerasManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DamageShake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FixedOrbitCamera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyCameraHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyPhysicsRaycaster.cpp

@@ -2,6 +2,7 @@ game_test(game_player_input_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AimRaycast_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CameraLook_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopPlay_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenControls_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/GameFixture.cpp
     ${CMAKE_SOURCE_DIR}/engine/weaponkit/testing/FakeKit.cpp

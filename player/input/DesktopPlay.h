@@ -1,0 +1,19 @@
+#pragma once
+// Desktop play around the first-person player: the mouse pointer is captured for mouse look once the
+// player clicks into the game and freed while the game is paused or the body is down; the pause key stops
+// and resumes the game. Touch play never captures anything.
+#include "engine/core/Behaviour.h"
+
+class DesktopPlay : public Engine::Behaviour {
+    ENGINE_BEHAVIOUR(DesktopPlay, Engine::Behaviour)
+public:
+    void OnFrame() override;
+    void OnAfterFrame() override;
+    void OnDisable() override;
+
+    /// Whether the pointer should be captured now.
+    bool WantsPointer() const;
+
+private:
+    bool _engaged = false;  // the player clicked into the game since the last release
+};

@@ -7,6 +7,7 @@
 #include "app/Boot.h"
 #include "app/Display.h"
 #include "app/Interface.h"
+#include "combat/HealthController.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/World.h"
@@ -81,8 +82,10 @@ struct Screen {
         if (s) World().SetActiveScene(s);
     }
 
-    // The arena map with its interface and `monsters` monsters chasing the stand-ins.
-    void LoadBattle(int monsters) {
+    // The arena map with its interface and `monsters` monsters chasing the player's side. Without `player`
+    // the first-person player is left out and the overview camera draws; with it the player cannot fall,
+    // so every measured frame is drawn through its eyes.
+    void LoadBattle(int monsters, bool player = true) {
         World().LoadSceneAsync("Service", Engine::LoadSceneMode::Additive);
         World().LoadSceneAsync("Arena", Engine::LoadSceneMode::Additive);
         World().Frame();
@@ -96,6 +99,10 @@ struct Screen {
         spawnerObject->SetActive(true);
         Engine::LoadContext ctx;
         count->load(spawner, monsters, ctx);
+        if (Engine::GameObject* body = arena->Find("Player")) {
+            body->SetActive(player);
+            if (auto* health = body->GetBehaviour<HealthController>()) health->Init(1e9f);
+        }
         World().RunFrames(120);  // spawned and moving
     }
 };
@@ -196,6 +203,25 @@ void BM_WindowedBattleUnbounded(benchmark::State& state) {
 BENCHMARK(BM_HeadlessBattle)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WindowedBattle)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The whole battle frame in the window through the first-person player's eyes (world and weapon cameras,
+// the arms and the weapon, the HUD) against the same battle without the player, seen by the overview camera.
+void FirstPersonBattle(benchmark::State& state, bool player) {
+    Screen screen(false, true);
+    screen.LoadBattle(static_cast<int>(state.range(0)), player);
+    RunFrames(state, screen.World());
+    auto* display = screen.World().GetSystem<Engine::Render::RenderWorld>();
+    if (const char* shot = std::getenv("SCREEN_BENCH_SHOT"); shot && display && player)
+        display->SaveScreenshot(std::string(shot) + ".player.png");
+}
+void BM_WindowedBattleWithPlayer(benchmark::State& state) {
+    FirstPersonBattle(state, true);
+}
+void BM_WindowedBattleOverview(benchmark::State& state) {
+    FirstPersonBattle(state, false);
+}
+BENCHMARK(BM_WindowedBattleOverview)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WindowedBattleWithPlayer)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // The same battle window drawn two ways in alternating blocks of frames, so both see the same machine load:
 // the old way (per-pixel lighting and fog in one uniform-switched program, sprites grouped by texture as
 // whole quads) against per-vertex programs with only the features a draw needs and sprites in depth slices
@@ -288,6 +314,8 @@ int main(int argc, char** argv) {
                    "BM_EmptyFrame");
     reporter.Ratio("500 widgets vs empty frame", "BM_Interface500Widgets", "BM_EmptyFrame");
     reporter.Ratio("200-monster battle, windowed vs headless", "BM_WindowedBattle", "BM_HeadlessBattle");
+    reporter.Ratio("200-monster battle windowed, first-person player vs overview camera",
+                   "BM_WindowedBattleWithPlayer", "BM_WindowedBattleOverview");
     reporter.Ratio("200-monster battle, unbounded frames in flight vs at most two",
                    "BM_WindowedBattleUnbounded", "BM_WindowedBattle");
     if (auto it = reporter.fill.find("tuned_vs_old"); it != reporter.fill.end())

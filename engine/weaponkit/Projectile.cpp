@@ -5,8 +5,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Template.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/behaviours/Collider.h"
+#include "engine/physics/behaviours/PhysicsWorld.h"
+#include "engine/physics/behaviours/Queries.h"
 #include "engine/physics/behaviours/Rigidbody.h"
 
 ENGINE_REGISTER(Engine::Kit::ImpactEffect) {
@@ -50,7 +53,38 @@ Template* Projectile::ImpactEffectFor(const std::string& tag) const {
     return _impactEffectDefault;
 }
 
+void Projectile::OnPhysicsStep() {
+    if (_hasHit) return;
+    Physics::Rigidbody* rig = Rig();
+    Physics::PhysicsWorld* physics = Physics::PhysicsWorld::Find();
+    if (!rig || !physics) return;
+    const Vector3 velocity = rig->Velocity();
+    const float speed = glm::length(velocity);
+    if (speed <= 0.0f) return;
+    const Vector3 from = GetTransform().Position();
+    const Physics::LayerMask layers = physics->Native().Layers().CollisionMask(GetGameObject().Layer());
+    for (const Physics::RaycastHit& hit :
+         Physics::RaycastAll(from, velocity / speed, speed * Time::FixedDeltaTime(), layers,
+                             Physics::TriggerHandling::Ignore)) {
+        Physics::Collider* other = hit.collider.Get();
+        if (!other || &other->GetGameObject() == &GetGameObject()) continue;
+        Physics::Collision collision;
+        collision.collider = other;
+        collision.rigidbody = hit.rigidbody;
+        collision.gameObject = &other->GetGameObject();
+        collision.transform = hit.transform;
+        collision.contacts.push_back({hit.point, hit.normal, 0.0f});
+        collision.relativeVelocity = -velocity;
+        Hit(collision);
+        return;
+    }
+}
+
 void Projectile::OnCollisionEnter(const Physics::Collision& collision) {
+    Hit(collision);
+}
+
+void Projectile::Hit(const Physics::Collision& collision) {
     if (_hasHit) return;
     _hasHit = true;
     World& world = *World::Current();

@@ -1,6 +1,8 @@
 #pragma once
 // The kit's bullet: a small rigid body swept with continuous collision detection (fast bullets must not pass
-// through thin walls), living an authored time at most. Its first collision leaves an impact effect chosen by
+// through thin walls), living an authored time at most. Before each physics step it also looks ahead along
+// its flight for the step's distance, so a hit on a moving or kinematic body that the solver would only
+// deflect it off still counts. Its first collision leaves an impact effect chosen by
 // the tag of what it hit, placed at the contact facing out of the surface, and removes the bullet.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -31,6 +33,7 @@ class Projectile : public Behaviour, public Physics::IContactListener {
 public:
     void OnCreate() override;
     void OnEnable() override;
+    void OnPhysicsStep() override;
     void OnCollisionEnter(const Physics::Collision& collision) override;
 
     /// Sends the bullet along its forward direction at `speed` metres per second.
@@ -45,6 +48,9 @@ protected:
     Physics::Rigidbody* Rig();
 
 private:
+    /// The first hit's effect, the subclass's part and the bullet's removal.
+    void Hit(const Physics::Collision& collision);
+
     float _lifetime = 5;
     std::vector<ImpactEffect> _impactEffects;
     Template* _impactEffectDefault = nullptr;

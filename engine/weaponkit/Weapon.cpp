@@ -10,7 +10,10 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/behaviours/Collider.h"
+#include "engine/physics/behaviours/Queries.h"
 #include "engine/physics/behaviours/Rigidbody.h"
+#include "engine/render/behaviours/SceneCamera.h"
 #include "engine/ui/Sprite.h"
 #include "engine/weaponkit/Projectile.h"
 #include "engine/weaponkit/motion/MotionData.h"
@@ -108,7 +111,7 @@ void Weapon::Fire(float spreadMultiplier) {
 
     const Transform& muzzle = Socket(_socketMuzzle);
     const Vector3 origin = muzzle.Position();
-    const Quaternion aim = muzzle.Rotation();
+    const Quaternion aim = AimFrom(origin, muzzle.Rotation());
     const float spread = _spread * std::max(spreadMultiplier, 0.0f);
     if (!_projectileTemplate) {
         if (!_toldNoProjectile)
@@ -129,6 +132,28 @@ void Weapon::Fire(float spreadMultiplier) {
         StartRoutine(HideMuzzleFlash(_muzzleFlashHideAt));
     }
     PlaySound(_audioClipFire);
+}
+
+Quaternion Weapon::AimFrom(const Vector3& origin, const Quaternion& muzzleRotation) const {
+    const CharacterBehaviour* character = GetGameObject().GetBehaviourInParent<CharacterBehaviour>();
+    const Render::SceneCamera* camera = character ? character->GetCameraWorld() : nullptr;
+    if (!camera) return muzzleRotation;
+    // Toward what the view's centre rests on: the nearest thing on the ray that is neither the holder's
+    // own body nor a shot still in flight.
+    const Transform& eye = camera->GetTransform();
+    constexpr float kReach = 1000.0f;
+    Vector3 target = eye.Position() + eye.Forward() * kReach;
+    const Physics::LayerMask others = ~Physics::LayerBit(character->GetGameObject().Layer());
+    for (const Physics::RaycastHit& hit : Physics::RaycastAll(eye.Position(), eye.Forward(), kReach, others,
+                                                              Physics::TriggerHandling::Ignore)) {
+        const Physics::Collider* collider = hit.collider.Get();
+        if (collider && collider->GetGameObject().GetBehaviour<Projectile>()) continue;
+        target = hit.point;
+        break;
+    }
+    const Vector3 toTarget = target - origin;
+    if (glm::dot(toTarget, toTarget) < 1e-8f) return muzzleRotation;
+    return Math::LookRotation(glm::normalize(toTarget));
 }
 
 Routine Weapon::HideMuzzleFlash(double at) {

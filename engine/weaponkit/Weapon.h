@@ -67,6 +67,9 @@ protected:
     virtual void OnProjectileCreated(GameObject* projectile, float impulse);
 
 private:
+    /// Where a shot from `origin` heads: at what the holder's world camera looks at, so the gun's pose in
+    /// the hands never takes shots off the crosshair; along the muzzle when nobody holds it.
+    Quaternion AimFrom(const Vector3& origin, const Quaternion& muzzleRotation) const;
     /// The child at `path`, or the weapon's own transform when the path is empty or names nothing.
     Transform& Socket(const std::string& path) const;
     void PlaySound(const Audio::ClipAsset* clip);

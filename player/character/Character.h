@@ -185,6 +185,7 @@ private:
     bool _holdingButtonFire = false;
     bool _tutorialTextVisible = false;
     bool _cursorLocked = true;
+    bool _unholsteredOnStart = false;  // this press's start drew the weapon; its perform is no toggle
     Engine::Vector2 _axisLook{0, 0};
     Engine::Vector2 _axisMovement{0, 0};
     float _aimingAlpha = 0;

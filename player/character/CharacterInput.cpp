@@ -126,11 +126,17 @@ void Character::OnTryHolster(Phase phase) {
     if (!_cursorLocked) return;
     if (!CanPlayAnimationHolster()) return;
     if (phase == Phase::Performed) {
+        // A press starts and performs in one update: the press that just drew the weapon is done.
+        if (_unholsteredOnStart) {
+            _unholsteredOnStart = false;
+            return;
+        }
         SetHolstered(!_flags.holstered);
         _flags.holstering = true;
     } else if (phase == Phase::Started && _flags.holstered) {
         SetHolstered(false);
         _flags.holstering = true;
+        _unholsteredOnStart = true;
     }
 }
 

@@ -66,12 +66,23 @@ TEST_F(PlayerCombatTest, SpawnsHoldingARandomBaseWeaponDrawn) {
     EXPECT_GE(slots.size(), 2u) << "the seed picks the weapon";
 }
 
-// Slots 0-3: pistol, rifle, shotgun (eight pellets a shot), sniper. The monster has 180 health.
-class KillsByWeapon : public PlayerCombatTest, public ::testing::WithParamInterface<int> {};
+// Slots 0-3: pistol, rifle, shotgun (eight pellets a shot), sniper; from the hip or down the sights (where
+// the shotgun's spread is small enough for every pellet to land at this range). The monster has 180 health.
+struct KillCase {
+    int slot;
+    const char* name;
+    bool aimed;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KillsByWeapon : public PlayerCombatTest, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(KillsByWeapon, TakeTheHitsTheWeaponDataSays) {
     EnterArena();
-    EquipBySlotKey(GetParam());
+    EquipBySlotKey(GetParam().slot);
     const float damage = ProjectileDamage();
     ASSERT_GT(damage, 0);
     const int pellets = Equipped()->GetShotCount();
@@ -79,8 +90,7 @@ TEST_P(KillsByWeapon, TakeTheHitsTheWeaponDataSays) {
     ASSERT_NE(monster, nullptr);
     const HealthController& health = *monster->Health();
     ASSERT_FLOAT_EQ(health.Hp, 180);
-    // Down the sights the spread is small enough for every pellet to land at this range.
-    Input().PressMouseButton(MouseButton::Right);
+    if (GetParam().aimed) Input().PressMouseButton(MouseButton::Right);
     World().RunFrames(40);
     const int expected = static_cast<int>(std::ceil(180 / (damage * static_cast<float>(pellets))));
     int shots = 0;
@@ -88,19 +98,20 @@ TEST_P(KillsByWeapon, TakeTheHitsTheWeaponDataSays) {
         const float before = health.Hp;
         ShootOnce(health);
         ++shots;
-        EXPECT_FLOAT_EQ(before - health.Hp, damage * static_cast<float>(pellets))
-            << "shot " << shots << ": every projectile hits once for the data's damage";
+        // Every projectile hits once for the data's damage; the dead take no more.
+        const float landed = health.IsDeath ? std::ceil(before / damage) : static_cast<float>(pellets);
+        EXPECT_FLOAT_EQ(before - health.Hp, damage * landed) << "shot " << shots;
     }
     EXPECT_TRUE(health.IsDeath);
     EXPECT_EQ(shots, expected) << "ceil(180 / " << damage << " x " << pellets << ")";
-    Input().ReleaseMouseButton(MouseButton::Right);
+    if (GetParam().aimed) Input().ReleaseMouseButton(MouseButton::Right);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, KillsByWeapon, ::testing::Values(0, 1, 2, 3),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                             const char* names[] = {"Pistol", "Rifle", "Shotgun", "Sniper"};
-                             return std::string(names[param.param]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, KillsByWeapon,
+    ::testing::Values(KillCase{0, "PistolFromTheHip", false}, KillCase{1, "RifleFromTheHip", false},
+                      KillCase{2, "ShotgunAimed", true}, KillCase{3, "SniperAimed", true}),
+    [](const ::testing::TestParamInfo<KillCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PlayerCombatTest, ReloadRefillsTheMagazineFromTheReserveAndTheHandsRefuseWhatTheyCannotDo) {
     EnterArena();

@@ -6,6 +6,7 @@
 #include "app/Interface.h"
 #include "app/Script.h"
 #include "combat/HealthController.h"
+#include "engine/animation/behaviours/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Image.h"
 #include "engine/render/behaviours/RenderWorld.h"
@@ -22,8 +23,8 @@
 #include <filesystem>
 
 using namespace GameTest;
+using Engine::Color;
 using Engine::Input::MouseButton;
-using Engine::Render::Color;
 using Engine::Render::Image;
 
 namespace {

@@ -162,23 +162,27 @@ TEST_P(PlayerView, ShowsTheArmsAndWeaponAimsDownTheSightsAndMarksAHit) {
             for (int dx = -reach; dx <= reach; ++dx) {
                 if (std::abs(dx) <= bar || std::abs(dy) <= bar) continue;
                 const Color c = image.Pixel(kWidth / 2 + dx, kHeight / 2 + dy);
-                n += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f ? 1 : 0;
+                n += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f ? 1 : 0;
             }
         return n;
     };
+    // The monster's own pale face is left undrawn in these pictures, so only the marker can be white there.
     SettleHands();
-    const Image before = Shot("before-hit");
+    Engine::GameObject& target = monster->GetGameObject();
+    const int before = markerPixels(ShotWithout(target, "before-hit"));
     const float hp = monster->Health()->Hp;
     Input().PressMouseButton(MouseButton::Left);
     World().Frame();
     Input().ReleaseMouseButton(MouseButton::Left);
     RunUntil([&] { return marker->IsShowing(); }, 30);
     EXPECT_LT(monster->Health()->Hp, hp);
-    const Image hit = Shot("hit");
-    EXPECT_GT(markerPixels(hit), markerPixels(before) + 20) << "the marker's white strokes";
+    EXPECT_TRUE(marker->IsShowing());
+    Shot("hit");
+    const int shown = markerPixels(ShotWithout(target, "hit-marker"));
+    EXPECT_GT(shown, before + 20) << "the marker's white strokes";
     World().RunFrames(30);
     EXPECT_FALSE(marker->IsShowing());
-    EXPECT_LT(markerPixels(Shot("after-hit")), markerPixels(hit) / 2) << "gone again";
+    EXPECT_LT(markerPixels(ShotWithout(target, "after-hit")), before + 5) << "gone again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Context, PlayerView, ::testing::Values(false, true), [](const auto& param) {

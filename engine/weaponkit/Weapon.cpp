@@ -143,11 +143,18 @@ Quaternion Weapon::AimFrom(const Vector3& origin, const Quaternion& muzzleRotati
     const Transform& eye = camera->GetTransform();
     constexpr float kReach = 1000.0f;
     Vector3 target = eye.Position() + eye.Forward() * kReach;
-    const Physics::LayerMask others = ~Physics::LayerBit(character->GetGameObject().Layer());
-    for (const Physics::RaycastHit& hit : Physics::RaycastAll(eye.Position(), eye.Forward(), kReach, others,
-                                                              Physics::TriggerHandling::Ignore)) {
+    const GameObject& holder = character->GetGameObject();
+    auto held = [&holder](const GameObject* o) {
+        for (; o; o = o->Parent())
+            if (o == &holder) return true;
+        return false;
+    };
+    for (const Physics::RaycastHit& hit : Physics::RaycastAll(
+             eye.Position(), eye.Forward(), kReach, Physics::AllLayers, Physics::TriggerHandling::Ignore)) {
         const Physics::Collider* collider = hit.collider.Get();
-        if (collider && collider->GetGameObject().GetBehaviour<Projectile>()) continue;
+        if (!collider || held(&collider->GetGameObject()) ||
+            collider->GetGameObject().GetBehaviour<Projectile>())
+            continue;
         target = hit.point;
         break;
     }

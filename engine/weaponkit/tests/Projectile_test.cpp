@@ -91,6 +91,27 @@ TEST_F(ProjectileTest, AFastBulletIsSweptSoItHitsAThinWall) {
     }
 }
 
+TEST_F(ProjectileTest, AGlancingHitOnAKinematicBodyCountsOnce) {
+    // A monster-like kinematic ball; the bullets pass ever further off its centre, up to nearly its edge.
+    for (const float offset : {0.0f, 0.3f, 0.5f, 0.58f}) {
+        SCOPED_TRACE(offset);
+        CountingBullet::impacts = 0;
+        lane += 10;
+        LoadScene("Test", Testing::SceneOf({fmt::format(
+                              R"({{"name": "Monster", "tag": "Enemy", "position": [{}, 0, 6], "behaviours": [
+                {{"type": "Engine::Physics::Rigidbody", "isKinematic": true}},
+                {{"type": "Engine::Physics::SphereCollider", "radius": 0.6}}]}})",
+                              lane - offset)}));
+        Ref<GameObject> bullet = Shoot(600);
+        _world->RunFrames(30);
+        EXPECT_EQ(CountingBullet::impacts, 1);
+        EXPECT_FALSE(bullet);
+        EXPECT_EQ(RootsNamed("Impact flesh").size(), 1u);
+        for (GameObject* fx : RootsNamed("Impact flesh"))
+            Destroy(fx);
+    }
+}
+
 TEST_F(ProjectileTest, TheImpactEffectIsChosenByTagAndFacesOutOfTheSurfaceAtTheContact) {
     const std::pair<const char*, const char*> cases[] = {{"Metal", "Impact metal"},
                                                          {"Enemy", "Impact flesh"},

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/physics/behaviours/Rigidbody.h"
+#include "engine/render/behaviours/SceneCamera.h"
 #include "engine/testing/SceneText.h"
 #include "engine/weaponkit/tests/KitFixture.h"
 
@@ -75,6 +76,39 @@ TEST_F(WeaponTest, AShotUsesOneRoundAndSendsEveryPelletWithinTheSpreadFromTheMuz
         if (limit > 0 && c.shotCount > 1) {
             EXPECT_GT(widest, limit * 0.2f) << "the pellets spread out";
         }
+    }
+}
+
+TEST_F(WeaponTest, AHeldGunAimsAtWhatItsHoldersViewCentreRestsOnWhateverWayTheMuzzlePoints) {
+    // The holder looks along +z from 1.6 m up; the gun hangs lower and to the right, its muzzle tilted
+    // down. A wall 10 m ahead is what the view's centre rests on; without it the aim is a point far off.
+    for (const bool wall : {true, false}) {
+        SCOPED_TRACE(wall ? "wall" : "open");
+        Scene* scene = LoadScene(
+            "Test", Testing::SceneOf({std::string(R"({"name": "Holder", "behaviours": [
+                {"type": "Engine::Kit::Test::TestCharacter"}],
+              "children": [
+                {"name": "Eye", "position": [0, 1.6, 0], "behaviours": [{"type": "Engine::Render::SceneCamera"}]},
+                {"name": "Gun", "position": [0.25, 1.2, 0.3], "behaviours": [{"type": "Engine::Kit::Weapon",
+                  "projectileTemplate": "templates/pellet.json", "socketMuzzle": "Muzzle", "spread": 0}],
+                 "children": [{"name": "Muzzle", "position": [0, 0, 0.4], "rotation": [25, -10, 0]}]}]})") +
+                                      (wall ? R"(, {"name": "Wall", "position": [0, 0, 10], "behaviours": [
+                {"type": "Engine::Physics::BoxCollider", "size": [20, 20, 0.2]}]})"
+                                            : "")}));
+        auto* holder = Get<TestCharacter>(scene, "Holder");
+        holder->camera = Get<Render::SceneCamera>(scene, "Holder/Eye");
+        _world->Frame();
+        Get<Weapon>(scene, "Holder/Gun")->Fire();
+        const std::vector<GameObject*> pellets = RootsNamed("Pellet");
+        ASSERT_EQ(pellets.size(), 1u);
+        const Transform& shot = pellets[0]->GetTransform();
+        EXPECT_NEAR(glm::distance(shot.Position(), Vector3(0.25f, 1.2f, 0.7f)), 0.0f, 1e-4f)
+            << "from the muzzle";
+        const Vector3 aimPoint = wall ? Vector3(0, 1.6f, 9.9f) : Vector3(0, 1.6f, 1000.0f);
+        EXPECT_NEAR(glm::dot(shot.Forward(), glm::normalize(aimPoint - shot.Position())), 1.0f, 1e-5f);
+        Destroy(pellets[0]);
+        _world->UnloadSceneAsync(scene);
+        _world->Frame();
     }
 }
 

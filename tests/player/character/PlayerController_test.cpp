@@ -185,6 +185,26 @@ TEST_F(PlayerControllerTest, RevivalReturnsToTheStartAndIsInvulnerableForExactly
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetNearestTarget({0, 0, 0}, true), player->CombatTarget());
 }
 
+TEST_F(PlayerControllerTest, WithNoRevivePanelTheBattlePlayerGetsUpByItselfOnceOnly) {
+    LoadPlayer(GameMode::HUMAN);
+    body->GetBehaviour<DamageHandler>()->TakeDamage(500);
+    // 4 s at 1/64 s a frame.
+    Frame(255);
+    EXPECT_FALSE(body->ActiveSelf()) << "still down";
+    Frame();
+    EXPECT_TRUE(body->ActiveSelf());
+    EXPECT_FALSE(player->Health()->IsDeath);
+
+    // Revived by other means first (a panel), the self-revival does not come on top of it.
+    body->GetBehaviour<DamageHandler>()->TakeDamage(500);
+    Frame(64);
+    player->RevivePlayer();
+    body->GetBehaviour<DamageHandler>()->TakeDamage(30);
+    const float hp = player->Health()->Hp;
+    Frame(256);
+    EXPECT_FLOAT_EQ(player->Health()->Hp, hp) << "no second revival refilled the health";
+}
+
 TEST_F(PlayerControllerTest, TheSwitchKeyTwiceReturnsToTheSameDevice) {
     LoadPlayer(std::nullopt);
     Engine::GameObject* wand = player->Wand();

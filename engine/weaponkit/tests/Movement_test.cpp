@@ -103,6 +103,21 @@ TEST_F(MovementTest, JumpsToItsHeightOnlyFromTheGround) {
     EXPECT_NEAR(Position().y, floor, 0.05f);
 }
 
+TEST_F(MovementTest, StepsComeAtTheWalkingPaceOnTheGroundAndOnceOnLanding) {
+    const int before = movement->StepCount();
+    _world->RunFrames(60);
+    EXPECT_EQ(movement->StepCount(), before) << "standing still makes no steps";
+    // 4 m/s for 2 s after an eased start: a little under 8 m, three steps of 2.2 m.
+    character->movement = {0, 1};
+    _world->RunFrames(120);
+    character->movement = {0, 0};
+    _world->RunFrames(30);
+    EXPECT_EQ(movement->StepCount() - before, 3);
+    movement->Jump();
+    _world->RunFrames(90);
+    EXPECT_EQ(movement->StepCount() - before, 4) << "the landing";
+}
+
 TEST_F(MovementTest, CrouchingShrinksTheCapsuleSmoothlyWithTheFeetOnTheFloor) {
     movement->Crouch(true);
     _world->Frame();

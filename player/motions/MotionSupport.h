@@ -15,7 +15,7 @@ class Animator;
 namespace Kit {
 class InventoryBehaviour;
 class ScopeBehaviour;
-struct WeaponAnimationData;
+class WeaponAnimationData;
 }  // namespace Kit
 }  // namespace Engine
 

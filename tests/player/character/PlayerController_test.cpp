@@ -71,11 +71,11 @@ protected:
                               fields + R"(}],
           "children": [{"name": "Wand", "id": "wand", "active": false},
             {"id": "body", "name": "Body", "position": [0, 0, 0], "behaviours": [
-              {"type": "DamageHandler"}, {"type": "CharacterTests::FakeMovement"},
+              {"type": "DamageHandler"}, {"type": "Engine::Kit::Testing::FakeMovement"},
               {"type": "Character", "inventory": "inv"}],
-             "children": [{"name": "Weapons", "behaviours": [{"type": "CharacterTests::FakeInventory", "id": "inv"}],
-               "children": [{"name": "Hands", "behaviours": [{"type": "CharacterTests::FakeWeapon"}]},
-                            {"name": "Rifle", "behaviours": [{"type": "CharacterTests::FakeWeapon"}]}]}]}]})";
+             "children": [{"name": "Weapons", "behaviours": [{"type": "Engine::Kit::Testing::FakeInventory", "id": "inv"}],
+               "children": [{"name": "Hands", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon"}]},
+                            {"name": "Rifle", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon"}]}]}]}]})";
         if (mode)
             objects += R"(, {"name": "Modes", "behaviours": [{"type": "GameModeManager", "gameMode": )" +
                        std::to_string(static_cast<int>(*mode)) + "}]}";

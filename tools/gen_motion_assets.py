@@ -150,6 +150,8 @@ def weapon(aiming_location, running_location, running_rotation, camera_recoil, i
         "type": "Engine::Kit::WeaponAnimationData",
         "itemOffsets": {
             "standingLocation": [0, 0, 0], "standingRotation": [0, 0, 0],
+            # The arms' aim clips bring the weapon to the eye line; this lowers scoped weapons so the eye
+            # looks over their (solid) scopes and eases each weapon a little forward.
             "aimingLocation": aiming_location, "aimingRotation": [0, 0, 0],
             "runningLocation": running_location, "runningRotation": running_rotation,
             "crouchingLocation": [-0.005, -0.008, 0], "crouchingRotation": [0, 0, -4],
@@ -164,20 +166,18 @@ def weapon(aiming_location, running_location, running_rotation, camera_recoil, i
 
 
 WEAPONS = {
-    # Aiming moves a gun only toward or away from the eye: the arms' aim pose already puts its sight under
-    # the crosshair, and a sideways offset here would take it off again.
     # A sharp snap per shot.
-    "Pistol": weapon([0, 0, 0.02], [0.02, -0.04, -0.03], [12, -25, 8],
+    "Pistol": weapon([0, -0.005, 0.03], [0.02, -0.04, -0.03], [12, -25, 8],
                      recoil(-0.008, -1.4), recoil(-0.03, -6.0), 0.6, 6, [40, -10, 0]),
     # Light per shot, climbing over a long burst.
-    "Rifle": weapon([0, 0, 0.0], [0.03, -0.03, -0.02], [-6, -38, 12],
+    "Rifle": weapon([0, -0.022, 0.05], [0.03, -0.03, -0.02], [-6, -38, 12],
                     recoil(-0.003, -0.45, climb=-0.12, side=0.35, shots=30),
                     recoil(-0.012, -1.6, climb=-0.05, side=0.2, shots=30), 0.5, 7, [30, -25, 0]),
-    "Shotgun": weapon([0, 0, -0.01], [0.03, -0.035, -0.03], [-8, -40, 14],
+    "Shotgun": weapon([0, -0.01, 0.04], [0.03, -0.035, -0.03], [-8, -40, 14],
                       recoil(-0.025, -4.0), recoil(-0.07, -12.0), 0.7, 7, [30, -25, 0]),
-    "Sniper": weapon([0, 0, -0.02], [0.03, -0.035, -0.03], [-8, -40, 14],
+    "Sniper": weapon([0, -0.028, 0.05], [0.03, -0.035, -0.03], [-8, -40, 14],
                      recoil(-0.03, -5.0), recoil(-0.08, -14.0), 0.5, 6, [28, -25, 0]),
-    "Launcher": weapon([0, 0, -0.02], [0.04, -0.05, -0.04], [-4, -30, 10],
+    "Launcher": weapon([0, 0, 0.02], [0.04, -0.05, -0.04], [-4, -30, 10],
                        recoil(-0.02, -3.5), recoil(-0.06, -8.0), 0.8, 5, [25, -20, 0]),
     # Nothing to kick: no recoil curves at all.
     "Knife": None,
@@ -185,7 +185,7 @@ WEAPONS = {
 
 
 def knife():
-    data = weapon([-0.02, 0.01, 0.0], [0.0, -0.03, -0.02], [10, -10, 5],
+    data = weapon([0, 0, 0], [0.0, -0.03, -0.02], [10, -10, 5],
                   recoil(0, 0), recoil(0, 0), 1, 5, [20, 0, 0])
     empty = curve_set([], [], CAMERA_RECOIL_SPRING, CAMERA_RECOIL_SPRING)
     for side in ("recoilCamera", "recoilItem"):

@@ -30,7 +30,7 @@ namespace Engine::Kit {
 
 class InventoryBehaviour;
 class WeaponBehaviour;
-struct WeaponAnimationData;  // motion/WeaponAnimationData.h
+class WeaponAnimationData;  // motion/MotionData.h
 
 /// The arms-and-gun character the rest of the kit reads (movement, look, motions, interface).
 class CharacterBehaviour : public Behaviour {

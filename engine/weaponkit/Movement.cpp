@@ -1,5 +1,7 @@
 #include "engine/weaponkit/Movement.h"
 
+#include "engine/audio/behaviours/AudioSource.h"
+#include "engine/audio/behaviours/ClipAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -25,7 +27,9 @@ ENGINE_REGISTER(Engine::Kit::Movement) {
         .Count("multiplierBackwards", &M::_multiplierBackwards)
         .Count("crouchHeight", &M::_crouchHeight)
         .Count("crouchTransitionSpeed", &M::_crouchTransitionSpeed)
-        .Field("ceilingLayers", &M::_ceilingLayers);
+        .Field("ceilingLayers", &M::_ceilingLayers)
+        .Field("audioClipFootstep", &M::_audioClipFootstep)
+        .Field("stepDistance", &M::_stepDistance);
 }
 
 namespace Engine::Kit {
@@ -97,6 +101,7 @@ void Movement::OnFrame() {
     _velocity.z = horizontal.z;
     _velocity.y -= _gravity * dt;
 
+    const bool wasGrounded = _grounded;
     const Physics::CollisionFlags flags = controller->Move(_velocity * dt);
     _grounded = controller->IsGrounded();
     if (Physics::Any(flags, Physics::CollisionFlags::Above) && _velocity.y > 0) _velocity.y = 0;
@@ -109,6 +114,29 @@ void Movement::OnFrame() {
     if (Physics::Any(flags, Physics::CollisionFlags::Sides)) {
         _velocity.x = moved.x;
         _velocity.z = moved.z;
+    }
+    UpdateFootsteps(moved, wasGrounded, dt);
+}
+
+void Movement::UpdateFootsteps(const Vector3& moved, bool wasGrounded, float dt) {
+    bool step = false;
+    if (_grounded && !wasGrounded) {
+        step = true;  // landing
+        _walkedSinceStep = 0;
+    } else if (_grounded) {
+        _walkedSinceStep += glm::length(Vector3(moved.x, 0.0f, moved.z)) * dt;
+        if (_walkedSinceStep >= _stepDistance) {
+            step = true;
+            _walkedSinceStep = 0;
+        }
+    }
+    if (!step) return;
+    ++_steps;
+    if (!_audioClipFootstep) return;
+    if (!_audioSource) _audioSource = GetBehaviour<Audio::AudioSource>();
+    if (Audio::AudioSource* source = _audioSource.Get()) {
+        source->SetClip(_audioClipFootstep);
+        source->Play();
     }
 }
 

@@ -14,6 +14,11 @@ namespace Engine::Physics {
 class CharacterController;
 }
 
+namespace Engine::Audio {
+class AudioSource;
+class ClipAsset;
+}  // namespace Engine::Audio
+
 namespace Engine::Kit {
 
 class Movement : public MovementBehaviour {
@@ -35,6 +40,8 @@ public:
 
     /// Current velocity (m/s), world axes.
     const Vector3& Velocity() const { return _velocity; }
+    /// Footsteps (and landings) so far: one every `stepDistance` metres walked on the ground.
+    int StepCount() const { return _steps; }
     /// Whether the capsule has room to grow back to its standing height here.
     bool CanStand() const;
 
@@ -43,6 +50,7 @@ private:
     CharacterBehaviour* Character() const;
     Vector3 DesiredVelocity() const;
     void UpdateHeight(float dt);
+    void UpdateFootsteps(const Vector3& moved, bool wasGrounded, float dt);
 
     float _speedWalking = 5;
     float _speedRunning = 9;
@@ -60,6 +68,13 @@ private:
     float _crouchTransitionSpeed = 6;
     /// Layers a ceiling can be on (names; none: every layer).
     std::vector<std::string> _ceilingLayers;
+    /// A step sound every `stepDistance` metres walked on the ground, and one on landing, played on the
+    /// object's AudioSource (none: silent).
+    const Audio::ClipAsset* _audioClipFootstep = nullptr;
+    float _stepDistance = 2.2f;
+    float _walkedSinceStep = 0;
+    int _steps = 0;
+    Ref<Audio::AudioSource> _audioSource;
 
     mutable Ref<Physics::CharacterController> _controller;
     mutable Ref<CharacterBehaviour> _character;

@@ -18,7 +18,7 @@ game_test(engine_weaponkit_tests
     tests/Inventory_test.cpp
     tests/Movement_test.cpp
     tests/Projectile_test.cpp
-    tests/KitFixture.cpp
+    testing/FakeKit.cpp
   LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine_weaponkit>" engine_test_kit)
 
 if(GAME_BENCH)

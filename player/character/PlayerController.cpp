@@ -220,9 +220,11 @@ void PlayerController::OnDeath() {
         return;
     }
     const bool weaponRespawn = Loadout::Current().IsUnarmedStartFeature();
-    // The interface has no revive or weapon-respawn panel yet; say what the player would be offered.
-    Engine::Log::Info("PlayerController: the player died; the {} panel would show in 2 s",
-                      weaponRespawn ? "weapon-respawn" : "revive");
+    // The battle has no revive or weapon-respawn panel yet: until it does, the player gets up by itself a
+    // little after the panel would have come, so a battle never ends in a dead player with nothing to do.
+    Engine::Log::Info("PlayerController: the player died; with no {} panel yet it revives in {} s",
+                      weaponRespawn ? "weapon-respawn" : "revive", kReviveWithoutPanel);
+    _pendingRevive = StartRoutine(ReviveAfter(kReviveWithoutPanel));
 }
 
 void PlayerController::SpawnRagdoll() {
@@ -262,10 +264,12 @@ void PlayerController::SpawnRagdoll() {
 
 Engine::Routine PlayerController::ReviveAfter(float seconds) {
     co_await Engine::WaitForSeconds{seconds};
+    _pendingRevive = {};  // this very routine: the revival must not stop it from inside
     RevivePlayer();
 }
 
 void PlayerController::RevivePlayer() {
+    StopRoutine(_pendingRevive);  // revived another way first: the self-revival is not wanted any more
     GetTransform().SetPosition(_startPosition);
     if (HealthController* health = Health()) health->Reset();
 

@@ -73,6 +73,9 @@ private:
     Engine::Routine ReviveAfter(float seconds);
     Engine::Routine EndInvulnerability();
 
+    /// Seconds from death to getting up while the battle has no revive panel.
+    static constexpr float kReviveWithoutPanel = 4;
+
     float _reviveInvulnerableTime = 3;
     int _maxHp = 100;
     float _aimEnableDelay = 0;
@@ -94,4 +97,5 @@ private:
     Engine::Ref<RagdollController> _ragdoll;
     bool _isWand = false;
     Engine::RoutineHandle _invulnerability;
+    Engine::RoutineHandle _pendingRevive;
 };

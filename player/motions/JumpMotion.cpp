@@ -1,30 +1,28 @@
 #include "player/motions/JumpMotion.h"
 
-#include "engine/animation/behaviours/Animator.h"
-#include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
-#include "engine/weaponkit/KitInterfaces.h"
-#include "engine/weaponkit/motion/FeelManager.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::FeelManager, Reference::Movement, Reference::CharacterAnimator};
+
+}  // namespace
 
 ENGINE_REGISTER(JumpMotion) {
-    t.Field("feelManager", &JumpMotion::_feelManager)
-        .Field("movementBehaviour", &JumpMotion::_movementBehaviour)
-        .Field("characterAnimator", &JumpMotion::_characterAnimator);
+    ReflectReferences(t, Takes);
 }
 
 void JumpMotion::Tick() {
     const Engine::Kit::FeelPreset* preset = _feelManager ? _feelManager->GetPreset() : nullptr;
-    if (!_references.Check(*this, {{"feelManager", bool(_feelManager)},
-                                   {"movementBehaviour", bool(_movementBehaviour)},
-                                   {"characterAnimator", bool(_characterAnimator)},
-                                   {"the feel manager's preset", !_feelManager || preset}}))
-        return;
+    if (!ReferencesSet(Takes, {{"the feel manager's preset", !_feelManager || preset}})) return;
 
     // On the ground the targets drop to zero at once; the springs keep the last played settings and ease
     // back.
     if (_movementBehaviour->IsGrounded()) {
-        _springLocation.UpdateEndValue(Engine::Vector3{0});
-        _springRotation.UpdateEndValue(Engine::Vector3{0});
+        SetTargets(Engine::Vector3{0}, Engine::Vector3{0});
         return;
     }
 
@@ -39,8 +37,7 @@ void JumpMotion::Tick() {
         else
             t -= jumpSeconds;
     }
-    _springLocation.UpdateEndValue(_playedCurves->EvaluateLocation(t));
-    _springRotation.UpdateEndValue(_playedCurves->EvaluateRotation(t));
+    SetTargets(_playedCurves->EvaluateLocation(t), _playedCurves->EvaluateRotation(t));
 }
 
 Engine::Vector3 JumpMotion::GetLocation() {

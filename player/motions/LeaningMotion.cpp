@@ -1,26 +1,27 @@
 #include "player/motions/LeaningMotion.h"
 
-#include "engine/animation/behaviours/Animator.h"
-#include "engine/core/ReflectImpl.h"
-#include "engine/weaponkit/KitInterfaces.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::InventoryBehaviour, Reference::CharacterBehaviour,
+                               Reference::CharacterAnimator};
+
+}  // namespace
 
 ENGINE_REGISTER(LeaningMotion) {
-    t.Field("inventoryBehaviour", &LeaningMotion::_inventoryBehaviour)
-        .Field("characterBehaviour", &LeaningMotion::_characterBehaviour)
-        .Field("characterAnimator", &LeaningMotion::_characterAnimator);
+    ReflectReferences(t, Takes);
 }
 
 void LeaningMotion::Tick() {
-    if (!_references.Check(*this, {{"inventoryBehaviour", bool(_inventoryBehaviour)},
-                                   {"characterBehaviour", bool(_characterBehaviour)},
-                                   {"characterAnimator", bool(_characterAnimator)}}))
-        return;
+    if (!ReferencesSet(Takes)) return;
 
     const Engine::Kit::WeaponAnimationData* data = EquippedAnimationData(*_inventoryBehaviour);
     if (!data) {
         _leaningCurves = nullptr;
-        _springLocation.UpdateEndValue(Engine::Vector3{0});
-        _springRotation.UpdateEndValue(Engine::Vector3{0});
+        SetTargets(Engine::Vector3{0}, Engine::Vector3{0});
         return;
     }
     const Engine::Kit::LeaningData& leaning = data->leaning;
@@ -31,10 +32,8 @@ void LeaningMotion::Tick() {
         _leaningCurves = aiming ? &leaning.cameraAiming : &leaning.cameraStanding;
 
     const float input = _characterAnimator->GetFloat("Leaning Input");
-    _springLocation.UpdateEndValue(_leaningCurves->EvaluateLocation(input) *
-                                   _leaningCurves->locationMultiplier);
-    _springRotation.UpdateEndValue(_leaningCurves->EvaluateRotation(input) *
-                                   _leaningCurves->rotationMultiplier);
+    SetTargets(_leaningCurves->EvaluateLocation(input) * _leaningCurves->locationMultiplier,
+               _leaningCurves->EvaluateRotation(input) * _leaningCurves->rotationMultiplier);
 }
 
 Engine::Vector3 LeaningMotion::GetLocation() {

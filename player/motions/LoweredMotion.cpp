@@ -1,18 +1,22 @@
 #include "player/motions/LoweredMotion.h"
 
-#include "engine/core/ReflectImpl.h"
-#include "engine/weaponkit/KitInterfaces.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::Lower, Reference::CharacterBehaviour,
+                               Reference::InventoryBehaviour};
+
+}  // namespace
 
 ENGINE_REGISTER(LoweredMotion) {
-    t.Field("lowerWeapon", &LoweredMotion::_lowerWeapon)
-        .Field("characterBehaviour", &LoweredMotion::_characterBehaviour)
-        .Field("inventoryBehaviour", &LoweredMotion::_inventoryBehaviour);
+    ReflectReferences(t, Takes);
 }
 
 void LoweredMotion::Tick() {
-    if (!_references.Check(*this, {{"lowerWeapon", bool(_lowerWeapon)},
-                                   {"characterBehaviour", bool(_characterBehaviour)},
-                                   {"inventoryBehaviour", bool(_inventoryBehaviour)}})) {
+    if (!ReferencesSet(Takes)) {
         _referencesPresent = false;
         return;
     }
@@ -21,8 +25,8 @@ void LoweredMotion::Tick() {
     const Engine::Kit::WeaponAnimationData* data = EquippedAnimationData(*_inventoryBehaviour);
     _lowerData = data ? &data->lowering : nullptr;
     const bool lowered = _lowerData && _lowerWeapon->IsLowered();
-    _loweredSpringLocation.UpdateEndValue(lowered ? _lowerData->locationOffset : Engine::Vector3{0});
-    _loweredSpringRotation.UpdateEndValue(lowered ? _lowerData->rotationOffset : Engine::Vector3{0});
+    SetTargets(lowered ? _lowerData->locationOffset : Engine::Vector3{0},
+               lowered ? _lowerData->rotationOffset : Engine::Vector3{0});
 }
 
 Engine::Vector3 LoweredMotion::GetLocation() {
@@ -30,7 +34,7 @@ Engine::Vector3 LoweredMotion::GetLocation() {
     if (!_dataReport.Check(
             *this, {{"lowering data (an equipped weapon with animation data)", _lowerData != nullptr}}))
         return Engine::Vector3{0};
-    return _loweredSpringLocation.Evaluate(_lowerData->spring);
+    return _springLocation.Evaluate(_lowerData->spring);
 }
 
 Engine::Vector3 LoweredMotion::GetEulerAngles() {
@@ -38,5 +42,5 @@ Engine::Vector3 LoweredMotion::GetEulerAngles() {
     if (!_dataReport.Check(
             *this, {{"lowering data (an equipped weapon with animation data)", _lowerData != nullptr}}))
         return Engine::Vector3{0};
-    return _loweredSpringRotation.Evaluate(_lowerData->spring);
+    return _springRotation.Evaluate(_lowerData->spring);
 }

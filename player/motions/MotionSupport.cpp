@@ -7,8 +7,7 @@
 
 #include <string>
 
-bool MotionReferenceReport::Check(const Engine::Behaviour& layer,
-                                  std::initializer_list<Reference> references) {
+bool MotionReferenceReport::Check(const Engine::Behaviour& layer, std::span<const Reference> references) {
     std::string missing;
     for (const auto& [name, present] : references) {
         if (present) continue;

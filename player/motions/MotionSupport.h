@@ -4,6 +4,7 @@
 #include "engine/weaponkit/motion/MotionData.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -15,7 +16,7 @@ class Animator;
 namespace Kit {
 class InventoryBehaviour;
 class ScopeBehaviour;
-struct WeaponAnimationData;
+class WeaponAnimationData;
 }  // namespace Kit
 }  // namespace Engine
 
@@ -25,7 +26,10 @@ public:
 
     /// True when every reference is present. Otherwise logs which are missing, naming the layer's object,
     /// the first time only; once all are present again a later loss is told again.
-    bool Check(const Engine::Behaviour& layer, std::initializer_list<Reference> references);
+    bool Check(const Engine::Behaviour& layer, std::span<const Reference> references);
+    bool Check(const Engine::Behaviour& layer, std::initializer_list<Reference> references) {
+        return Check(layer, std::span(references.begin(), references.size()));
+    }
 
 private:
     bool _reported = false;

@@ -1,23 +1,22 @@
 #include "player/motions/OffsetMotion.h"
 
-#include "engine/animation/behaviours/Animator.h"
-#include "engine/core/ReflectImpl.h"
-#include "engine/weaponkit/KitInterfaces.h"
-#include "engine/weaponkit/motion/FeelManager.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::FeelManager, Reference::CharacterAnimator,
+                               Reference::CharacterBehaviour, Reference::InventoryBehaviour};
+
+}  // namespace
 
 ENGINE_REGISTER(OffsetMotion) {
-    t.Field("feelManager", &OffsetMotion::_feelManager)
-        .Field("characterAnimator", &OffsetMotion::_characterAnimator)
-        .Field("characterBehaviour", &OffsetMotion::_characterBehaviour)
-        .Field("inventoryBehaviour", &OffsetMotion::_inventoryBehaviour);
+    ReflectReferences(t, Takes);
 }
 
 void OffsetMotion::Tick() {
-    if (!_references.Check(*this, {{"feelManager", bool(_feelManager)},
-                                   {"characterAnimator", bool(_characterAnimator)},
-                                   {"characterBehaviour", bool(_characterBehaviour)},
-                                   {"inventoryBehaviour", bool(_inventoryBehaviour)}}))
-        return;
+    if (!ReferencesSet(Takes)) return;
 
     // Without any of these there is nothing to rest at: the springs keep their targets.
     const Engine::Kit::FeelPreset* preset = _feelManager->GetPreset();
@@ -49,10 +48,8 @@ void OffsetMotion::Tick() {
     }
 
     const float action = _characterAnimator->GetFloat("Alpha Action Offset");
-    _springLocation.UpdateEndValue(_feelState->offset.location + stanceLocation +
-                                   offsets.actionLocation * action);
-    _springRotation.UpdateEndValue(_feelState->offset.rotation + stanceRotation +
-                                   offsets.actionRotation * action);
+    SetTargets(_feelState->offset.location + stanceLocation + offsets.actionLocation * action,
+               _feelState->offset.rotation + stanceRotation + offsets.actionRotation * action);
 }
 
 Engine::Vector3 OffsetMotion::GetLocation() {

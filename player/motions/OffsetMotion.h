@@ -1,38 +1,15 @@
 #pragma once
 // Rests the camera or the item at its stance's offset: the feel's offset for the stance, the weapon's
 // offset for it (through the scope while aiming), and the action offset blended in by the animator.
-#include "engine/core/Object.h"
-#include "engine/weaponkit/motion/MotionBase.h"
-#include "engine/weaponkit/motion/Spring.h"
-#include "player/motions/MotionSupport.h"
+#include "player/motions/KitMotionLayer.h"
 
-namespace Engine::Animation {
-class Animator;
-}
-namespace Engine::Kit {
-class CharacterBehaviour;
-class FeelManager;
-class InventoryBehaviour;
-}  // namespace Engine::Kit
-
-class OffsetMotion : public Engine::Kit::MotionBase {
-    ENGINE_BEHAVIOUR(OffsetMotion, Engine::Kit::MotionBase)
+class OffsetMotion : public KitMotionLayer {
+    ENGINE_BEHAVIOUR(OffsetMotion, KitMotionLayer)
 public:
     void Tick() override;
     Engine::Vector3 GetLocation() override;
     Engine::Vector3 GetEulerAngles() override;
 
-    Engine::Vector3 GetTargetLocation() const { return _springLocation.EndValue(); }
-    Engine::Vector3 GetTargetEulerAngles() const { return _springRotation.EndValue(); }
-
 private:
-    Engine::Ref<Engine::Kit::FeelManager> _feelManager;
-    Engine::Ref<Engine::Animation::Animator> _characterAnimator;
-    Engine::Ref<Engine::Kit::CharacterBehaviour> _characterBehaviour;
-    Engine::Ref<Engine::Kit::InventoryBehaviour> _inventoryBehaviour;
-
-    Engine::Kit::Spring _springLocation;
-    Engine::Kit::Spring _springRotation;
     const Engine::Kit::FeelState* _feelState = nullptr;
-    MotionReferenceReport _references;
 };

@@ -1,23 +1,26 @@
 #include "player/motions/RecoilMotion.h"
 
-#include "engine/core/ReflectImpl.h"
-#include "engine/weaponkit/KitInterfaces.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::InventoryBehaviour, Reference::CharacterBehaviour};
+
+}  // namespace
 
 ENGINE_REGISTER(RecoilMotion) {
-    t.Field("inventoryBehaviour", &RecoilMotion::_inventoryBehaviour)
-        .Field("characterBehaviour", &RecoilMotion::_characterBehaviour);
+    ReflectReferences(t, Takes);
 }
 
 void RecoilMotion::Tick() {
-    if (!_references.Check(*this, {{"inventoryBehaviour", bool(_inventoryBehaviour)},
-                                   {"characterBehaviour", bool(_characterBehaviour)}}))
-        return;
+    if (!ReferencesSet(Takes)) return;
 
     const Engine::Kit::WeaponAnimationData* data = EquippedAnimationData(*_inventoryBehaviour);
     if (!data) {
         _recoilCurves = nullptr;
-        _recoilSpringLocation.UpdateEndValue(Engine::Vector3{0});
-        _recoilSpringRotation.UpdateEndValue(Engine::Vector3{0});
+        SetTargets(Engine::Vector3{0}, Engine::Vector3{0});
         return;
     }
     const Engine::Kit::RecoilData& recoil = data->Recoil(_motionType);
@@ -26,16 +29,14 @@ void RecoilMotion::Tick() {
     const float multiplier = aiming ? recoil.aimingMultiplier : recoil.standingMultiplier;
 
     const float shot = static_cast<float>(_characterBehaviour->GetShotsFired());
-    _recoilSpringLocation.UpdateEndValue(_recoilCurves->EvaluateLocation(shot) *
-                                         (multiplier * _recoilCurves->locationMultiplier));
-    _recoilSpringRotation.UpdateEndValue(_recoilCurves->EvaluateRotation(shot) *
-                                         (multiplier * _recoilCurves->rotationMultiplier));
+    SetTargets(_recoilCurves->EvaluateLocation(shot) * (multiplier * _recoilCurves->locationMultiplier),
+               _recoilCurves->EvaluateRotation(shot) * (multiplier * _recoilCurves->rotationMultiplier));
 }
 
 Engine::Vector3 RecoilMotion::GetLocation() {
-    return _recoilCurves ? _recoilSpringLocation.Evaluate(_recoilCurves->locationSpring) : Engine::Vector3{0};
+    return _recoilCurves ? _springLocation.Evaluate(_recoilCurves->locationSpring) : Engine::Vector3{0};
 }
 
 Engine::Vector3 RecoilMotion::GetEulerAngles() {
-    return _recoilCurves ? _recoilSpringRotation.Evaluate(_recoilCurves->rotationSpring) : Engine::Vector3{0};
+    return _recoilCurves ? _springRotation.Evaluate(_recoilCurves->rotationSpring) : Engine::Vector3{0};
 }

@@ -1,15 +1,18 @@
 #include "player/motions/SwayMotion.h"
 
-#include "engine/animation/behaviours/Animator.h"
-#include "engine/core/ReflectImpl.h"
-#include "engine/weaponkit/KitInterfaces.h"
-#include "engine/weaponkit/motion/FeelManager.h"
+#include "player/motions/KitMotionLayerFields.h"
+
+namespace {
+
+using Reference = KitMotionLayer::Reference;
+// The kit pieces it reads, in the order a missing one is told.
+constexpr Reference Takes[] = {Reference::FeelManager, Reference::CharacterBehaviour,
+                               Reference::InventoryBehaviour, Reference::CharacterAnimator};
+
+}  // namespace
 
 ENGINE_REGISTER(SwayMotion) {
-    t.Field("feelManager", &SwayMotion::_feelManager)
-        .Field("characterAnimator", &SwayMotion::_characterAnimator)
-        .Field("inventoryBehaviour", &SwayMotion::_inventoryBehaviour)
-        .Field("characterBehaviour", &SwayMotion::_characterBehaviour);
+    ReflectReferences(t, Takes);
 }
 
 namespace {
@@ -22,11 +25,7 @@ Engine::Vector2 AtMostUnit(Engine::Vector2 v) {
 }  // namespace
 
 void SwayMotion::Tick() {
-    if (!_references.Check(*this, {{"feelManager", bool(_feelManager)},
-                                   {"characterBehaviour", bool(_characterBehaviour)},
-                                   {"inventoryBehaviour", bool(_inventoryBehaviour)},
-                                   {"characterAnimator", bool(_characterAnimator)}}))
-        return;
+    if (!ReferencesSet(Takes)) return;
 
     const Engine::Vector2 look = AtMostUnit(_characterBehaviour->GetInputLook());
     const Engine::Vector2 move = AtMostUnit(_characterBehaviour->GetInputMovement());
@@ -52,8 +51,7 @@ void SwayMotion::Tick() {
         sway.movementHorizontal.EvaluateRotation(move.x) * sway.movementHorizontal.rotationMultiplier +
         sway.lookVertical.EvaluateRotation(look.y) * sway.lookVertical.rotationMultiplier +
         sway.movementVertical.EvaluateRotation(move.y) * sway.movementVertical.rotationMultiplier;
-    _springLocation.UpdateEndValue(location * multiplier);
-    _springRotation.UpdateEndValue(rotation * multiplier);
+    SetTargets(location * multiplier, rotation * multiplier);
 }
 
 Engine::Vector3 SwayMotion::GetLocation() {

@@ -70,7 +70,9 @@ TEST_F(ArenaTest, RendersALitTexturedPictureThroughGl) {
     ASSERT_TRUE(OpenArena());
     EXPECT_EQ(capture.Count(Log::Level::Error), 0u) << "the map and its looks load cleanly";
     // The map as the overview camera shows it while no first-person player is there (the monster modes).
-    booted.world->FindScene("Arena")->Find("Player")->SetActive(false);
+    Scene* arena = booted.world->FindScene("Arena");
+    arena->Find("Player")->SetActive(false);
+    arena->Find("FirstPersonBody")->SetActive(false);  // the body stands on its own once the map started
     booted.world->RunFrames(2);
     ASSERT_NE(SceneCamera::Main(), nullptr);
     EXPECT_EQ(SceneCamera::Main()->GetGameObject().Name(), "ArenaCamera");

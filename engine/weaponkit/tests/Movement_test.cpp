@@ -7,6 +7,7 @@
 #include "engine/render/behaviours/SceneCamera.h"
 #include "engine/testing/SceneText.h"
 #include "engine/weaponkit/LowerWeapon.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "engine/weaponkit/tests/KitFixture.h"
 
 #include <fmt/format.h>
@@ -14,23 +15,25 @@
 namespace Engine::Kit::Test {
 namespace {
 
+using Engine::Kit::Testing::FakeCharacter;
+
 class MovementTest : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        scene = LoadScene(
-            "Test", Testing::SceneOf({Ground(), R"(
+        scene = LoadScene("Test", Engine::Testing::SceneOf(
+                                      {Ground(), R"(
             {"name": "Player", "position": [0, 0, 0], "behaviours": [
               {"type": "Engine::Physics::CharacterController", "radius": 0.4, "height": 1.8,
                "center": [0, 0.9, 0]},
-              {"type": "Engine::Kit::Test::TestCharacter"},
+              {"type": "Engine::Kit::Testing::FakeCharacter"},
               {"type": "Engine::Kit::Movement", "speedWalking": 4, "speedRunning": 8, "speedCrouching": 2,
                "acceleration": 20, "gravity": 20, "jumpHeight": 1.2, "crouchHeight": 1.0,
                "multiplierSideways": 0.5, "multiplierBackwards": 0.25}]})",
-                                      R"({"name": "Low Ceiling", "position": [10, 1.7, 0], "behaviours": [
+                                       R"({"name": "Low Ceiling", "position": [10, 1.7, 0], "behaviours": [
               {"type": "Engine::Physics::BoxCollider", "size": [6, 0.4, 6]}]})"}));
         movement = Get<Movement>(scene, "Player");
-        character = Get<TestCharacter>(scene, "Player");
+        character = Get<FakeCharacter>(scene, "Player");
         controller = Get<Physics::CharacterController>(scene, "Player");
         _world->RunFrames(10);  // settle on the floor
     }
@@ -41,7 +44,7 @@ protected:
 
     Scene* scene = nullptr;
     Movement* movement = nullptr;
-    TestCharacter* character = nullptr;
+    FakeCharacter* character = nullptr;
     Physics::CharacterController* controller = nullptr;
 };
 
@@ -103,6 +106,21 @@ TEST_F(MovementTest, JumpsToItsHeightOnlyFromTheGround) {
     EXPECT_NEAR(Position().y, floor, 0.05f);
 }
 
+TEST_F(MovementTest, StepsComeAtTheWalkingPaceOnTheGroundAndOnceOnLanding) {
+    const int before = movement->StepCount();
+    _world->RunFrames(60);
+    EXPECT_EQ(movement->StepCount(), before) << "standing still makes no steps";
+    // 4 m/s for 2 s after an eased start: a little under 8 m, three steps of 2.2 m.
+    character->movement = {0, 1};
+    _world->RunFrames(120);
+    character->movement = {0, 0};
+    _world->RunFrames(30);
+    EXPECT_EQ(movement->StepCount() - before, 3);
+    movement->Jump();
+    _world->RunFrames(90);
+    EXPECT_EQ(movement->StepCount() - before, 4) << "the landing";
+}
+
 TEST_F(MovementTest, CrouchingShrinksTheCapsuleSmoothlyWithTheFeetOnTheFloor) {
     movement->Crouch(true);
     _world->Frame();
@@ -147,15 +165,15 @@ TEST_F(MovementTest, StaysCrouchedUnderACeilingUntilThereIsRoom) {
 
 TEST_F(KitTest, TheWeaponIsLoweredWhileTheCameraFacesSomethingCloseUnlessAimingOrFiring) {
     Scene* scene =
-        LoadScene("Test", Testing::SceneOf({R"(
+        LoadScene("Test", Engine::Testing::SceneOf({R"(
         {"name": "Player", "position": [0, 1, 0], "behaviours": [
-          {"type": "Engine::Kit::Test::TestCharacter"}, {"type": "Engine::Kit::LowerWeapon", "distance": 1}],
+          {"type": "Engine::Kit::Testing::FakeCharacter"}, {"type": "Engine::Kit::LowerWeapon", "distance": 1}],
          "children": [{"name": "Camera"}]})",
-                                            R"({"name": "Wall", "position": [0, 1, 3], "behaviours": [
+                                                    R"({"name": "Wall", "position": [0, 1, 3], "behaviours": [
           {"type": "Engine::Physics::BoxCollider", "size": [4, 4, 0.2]}]})"}));
-    auto* character = Get<TestCharacter>(scene, "Player");
+    auto* character = Get<FakeCharacter>(scene, "Player");
     auto* lower = Get<LowerWeapon>(scene, "Player");
-    character->camera = Object(scene, "Player/Camera")->AddBehaviour<Render::SceneCamera>();
+    character->cameraWorld = Object(scene, "Player/Camera")->AddBehaviour<Render::SceneCamera>();
     GameObject* player = Object(scene, "Player");
     struct Case {
         float z;

@@ -7,6 +7,7 @@
 #include "engine/physics/behaviours/Rigidbody.h"
 #include "engine/render/behaviours/SceneCamera.h"
 #include "engine/testing/SceneText.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "engine/weaponkit/tests/KitFixture.h"
 
 #include <fmt/format.h>
@@ -31,7 +32,7 @@ protected:
     /// A gun at the origin whose muzzle looks along +x; `fields` are more of the weapon's authored fields.
     Weapon* MakeGun(const std::string& fields) {
         Scene* scene =
-            LoadScene("Test", Testing::SceneOf({fmt::format(
+            LoadScene("Test", Engine::Testing::SceneOf({fmt::format(
                                   R"({{"name": "Gun", "behaviours": [{{"type": "Engine::Kit::Weapon",
                 "projectileTemplate": "templates/pellet.json", "casingTemplate": "templates/casing.json",
                 "socketMuzzle": "Muzzle", "socketEjection": "Port", "muzzleFlash": "flash",
@@ -85,8 +86,9 @@ TEST_F(WeaponTest, AHeldGunAimsAtWhatItsHoldersViewCentreRestsOnWhateverWayTheMu
     for (const bool wall : {true, false}) {
         SCOPED_TRACE(wall ? "wall" : "open");
         Scene* scene = LoadScene(
-            "Test", Testing::SceneOf({std::string(R"({"name": "Holder", "behaviours": [
-                {"type": "Engine::Kit::Test::TestCharacter"}],
+            "Test",
+            Engine::Testing::SceneOf({std::string(R"({"name": "Holder", "behaviours": [
+                {"type": "Engine::Kit::Testing::FakeCharacter"}],
               "children": [
                 {"name": "Eye", "position": [0, 1.6, 0], "behaviours": [{"type": "Engine::Render::SceneCamera"}]},
                 {"name": "Gun", "position": [0.25, 1.2, 0.3], "behaviours": [{"type": "Engine::Kit::Weapon",
@@ -95,8 +97,8 @@ TEST_F(WeaponTest, AHeldGunAimsAtWhatItsHoldersViewCentreRestsOnWhateverWayTheMu
                                       (wall ? R"(, {"name": "Wall", "position": [0, 0, 10], "behaviours": [
                 {"type": "Engine::Physics::BoxCollider", "size": [20, 20, 0.2]}]})"
                                             : "")}));
-        auto* holder = Get<TestCharacter>(scene, "Holder");
-        holder->camera = Get<Render::SceneCamera>(scene, "Holder/Eye");
+        auto* holder = Get<Kit::Testing::FakeCharacter>(scene, "Holder");
+        holder->cameraWorld = Get<Render::SceneCamera>(scene, "Holder/Eye");
         _world->Frame();
         Get<Weapon>(scene, "Holder/Gun")->Fire();
         const std::vector<GameObject*> pellets = RootsNamed("Pellet");

@@ -1,9 +1,1 @@
-game_test(game_player_cameras_tests
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/Cameras_test.cpp
-    ${CMAKE_SOURCE_DIR}/tests/GameFixture.cpp
-  LIBS game_app engine_test_kit)
-if(TARGET game_player_cameras_tests)
-  target_include_directories(game_player_cameras_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(game_player_cameras_tests PRIVATE GAME_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
-endif()
+game_player_test(cameras SOURCES Cameras_test.cpp)

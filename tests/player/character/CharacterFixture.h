@@ -3,12 +3,12 @@
 // every layer and state the character addresses, and the kit's pieces stood in by fakes. Frames last 1/64 s,
 // so time intervals are exact.
 #include "GameFixture.h"
-#include "KitFakes.h"
 #include "engine/animation/behaviours/Animator.h"
 #include "engine/animation/behaviours/AnimatorWorld.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/behaviours/PhysicsWorld.h"
 #include "engine/render/behaviours/SceneCamera.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "player/character/Character.h"
 
 #include <fstream>
@@ -16,6 +16,11 @@
 #include <string>
 
 namespace CharacterTests {
+
+using Engine::Kit::Testing::FakeInventory;
+using Engine::Kit::Testing::FakeMovement;
+using Engine::Kit::Testing::FakeScope;
+using Engine::Kit::Testing::FakeWeapon;
 
 inline constexpr float FrameSeconds = 1.0f / 64.0f;
 
@@ -58,7 +63,7 @@ inline const char* StillClip = R"({"name": "Still", "length": 10, "loop": true,
 /// The rig's Character entry; `extra` adds fields (",\"holdToAim\": false").
 inline std::string RigObject(const std::string& extra = "") {
     return R"({"name": "Rig", "behaviours": [
-        {"type": "CharacterTests::FakeMovement"},
+        {"type": "Engine::Kit::Testing::FakeMovement"},
         {"type": "Character", "inventory": "inv", "cameraWorld": "camWorld", "cameraDepth": "camDepth",
          "characterAnimator": "arms", "knife": "knife", "grenadeTemplate": "templates/grenade.json")" +
            extra + R"(}],
@@ -70,13 +75,18 @@ inline std::string RigObject(const std::string& extra = "") {
           {"type": "Engine::Render::SceneCamera", "id": "camWorld"}]},
         {"name": "Depth", "behaviours": [{"type": "Engine::Render::SceneCamera", "id": "camDepth"}]},
         {"name": "Knife", "id": "knife"},
-        {"name": "Weapons", "behaviours": [{"type": "CharacterTests::FakeInventory", "id": "inv"}],
+        {"name": "Weapons", "behaviours": [{"type": "Engine::Kit::Testing::FakeInventory", "id": "inv"}],
          "children": [
-          {"name": "Rifle", "behaviours": [{"type": "CharacterTests::FakeWeapon", "automatic": true},
-             {"type": "CharacterTests::FakeAttachments"}],
-           "children": [{"name": "Scope", "behaviours": [{"type": "CharacterTests::FakeScope"}]},
-                        {"name": "Magazine", "behaviours": [{"type": "CharacterTests::FakeMagazine"}]}]},
-          {"name": "Pistol", "behaviours": [{"type": "CharacterTests::FakeWeapon", "rateOfFire": 960}]}]}]})";
+          {"name": "Rifle", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon", "automatic": true,
+             "aimFov": 0.8, "aimFovWeapon": 0.9, "attachments": "rifleParts"},
+             {"type": "Engine::Kit::Testing::FakeAttachmentManager", "id": "rifleParts", "scope": "rifleScope",
+              "scopeDefault": "rifleScope", "magazine": "rifleMagazine"}],
+           "children": [{"name": "Scope", "behaviours": [{"type": "Engine::Kit::Testing::FakeScope",
+                          "id": "rifleScope", "sensitivity": 0.5, "spread": 0.25}]},
+                        {"name": "Magazine", "behaviours": [
+                          {"type": "Engine::Kit::Testing::FakeMagazine", "id": "rifleMagazine"}]}]},
+          {"name": "Pistol", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon", "rateOfFire": 960,
+             "aimFov": 0.8, "aimFovWeapon": 0.9}]}]}]})";
 }
 
 class CharacterFixture : public GameTest::WorldFixture {

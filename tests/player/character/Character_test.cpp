@@ -73,8 +73,8 @@ TEST_F(CharacterTest, AimingStartsAndStopsTheScopeAndScalesTheLook) {
     EXPECT_EQ(scope->aims, 1);
     input->MoveMouse({40, 0});
     Frame();
-    // The mouse delta is scaled by 0.1 in the asset, then by the scope's 0.5 while aiming.
-    EXPECT_NEAR(character->GetInputLook().x, 2.0f, 1e-5);
+    // The mouse delta comes in as pixels (the asset's scale is 1), then the scope's 0.5 while aiming.
+    EXPECT_NEAR(character->GetInputLook().x, 20.0f, 1e-4);
     input->ReleaseMouseButton(MouseButton::Right);
     Frame();
     EXPECT_EQ(scope->aimStops, 1);

@@ -71,11 +71,11 @@ protected:
                               fields + R"(}],
           "children": [{"name": "Wand", "id": "wand", "active": false},
             {"id": "body", "name": "Body", "position": [0, 0, 0], "behaviours": [
-              {"type": "DamageHandler"}, {"type": "CharacterTests::FakeMovement"},
+              {"type": "DamageHandler"}, {"type": "Engine::Kit::Testing::FakeMovement"},
               {"type": "Character", "inventory": "inv"}],
-             "children": [{"name": "Weapons", "behaviours": [{"type": "CharacterTests::FakeInventory", "id": "inv"}],
-               "children": [{"name": "Hands", "behaviours": [{"type": "CharacterTests::FakeWeapon"}]},
-                            {"name": "Rifle", "behaviours": [{"type": "CharacterTests::FakeWeapon"}]}]}]}]})";
+             "children": [{"name": "Weapons", "behaviours": [{"type": "Engine::Kit::Testing::FakeInventory", "id": "inv"}],
+               "children": [{"name": "Hands", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon"}]},
+                            {"name": "Rifle", "behaviours": [{"type": "Engine::Kit::Testing::FakeWeapon"}]}]}]}]})";
         if (mode)
             objects += R"(, {"name": "Modes", "behaviours": [{"type": "GameModeManager", "gameMode": )" +
                        std::to_string(static_cast<int>(*mode)) + "}]}";
@@ -183,6 +183,26 @@ TEST_F(PlayerControllerTest, RevivalReturnsToTheStartAndIsInvulnerableForExactly
     Frame();
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(true), 1);
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetNearestTarget({0, 0, 0}, true), player->CombatTarget());
+}
+
+TEST_F(PlayerControllerTest, WithNoRevivePanelTheBattlePlayerGetsUpByItselfOnceOnly) {
+    LoadPlayer(GameMode::HUMAN);
+    body->GetBehaviour<DamageHandler>()->TakeDamage(500);
+    // 4 s at 1/64 s a frame.
+    Frame(255);
+    EXPECT_FALSE(body->ActiveSelf()) << "still down";
+    Frame();
+    EXPECT_TRUE(body->ActiveSelf());
+    EXPECT_FALSE(player->Health()->IsDeath);
+
+    // Revived by other means first (a panel), the self-revival does not come on top of it.
+    body->GetBehaviour<DamageHandler>()->TakeDamage(500);
+    Frame(64);
+    player->RevivePlayer();
+    body->GetBehaviour<DamageHandler>()->TakeDamage(30);
+    const float hp = player->Health()->Hp;
+    Frame(256);
+    EXPECT_FLOAT_EQ(player->Health()->Hp, hp) << "no second revival refilled the health";
 }
 
 TEST_F(PlayerControllerTest, TheSwitchKeyTwiceReturnsToTheSameDevice) {

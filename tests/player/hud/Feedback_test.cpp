@@ -4,13 +4,13 @@
 #include "combat/HealthController.h"
 #include "combat/PlayerHits.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ReflectImpl.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/weaponkit/Inventory.h"
 #include "engine/weaponkit/Weapon.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "player/hud/AmmoCounterUI.h"
 #include "player/hud/DamageFlashUI.h"
 #include "player/hud/HitMarkerUI.h"
@@ -18,61 +18,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace HudTesting {
-
-/// A character that answers the interface's questions from its fields and its own inventory.
-class FakeCharacter : public Engine::Kit::CharacterBehaviour {
-    ENGINE_BEHAVIOUR(FakeCharacter, Engine::Kit::CharacterBehaviour)
-public:
-    int grenades = 0;
-
-    int GetShotsFired() const override { return 0; }
-    bool IsLowered() const override { return false; }
-    Engine::Render::SceneCamera* GetCameraWorld() const override { return nullptr; }
-    Engine::Render::SceneCamera* GetCameraDepth() const override { return nullptr; }
-    Engine::Kit::InventoryBehaviour* GetInventory() const override {
-        return GetBehaviour<Engine::Kit::InventoryBehaviour>();
-    }
-    int GetGrenadesCurrent() const override { return grenades; }
-    int GetGrenadesTotal() const override { return 10; }
-    bool IsRunning() const override { return false; }
-    bool IsHolstered() const override { return false; }
-    bool IsCrouching() const override { return false; }
-    bool IsReloading() const override { return false; }
-    bool IsThrowingGrenade() const override { return false; }
-    bool IsMeleeing() const override { return false; }
-    bool IsAiming() const override { return false; }
-    bool IsCursorLocked() const override { return true; }
-    bool IsTutorialTextVisible() const override { return false; }
-    Engine::Vector2 GetInputMovement() const override { return {0, 0}; }
-    Engine::Vector2 GetInputLook() const override { return {0, 0}; }
-    const std::vector<Engine::Audio::ClipAsset*>& GetAudioClipsGrenadeThrow() const override {
-        return _clips;
-    }
-    const std::vector<Engine::Audio::ClipAsset*>& GetAudioClipsMelee() const override { return _clips; }
-    bool IsInspecting() const override { return false; }
-    bool IsHoldingButtonFire() const override { return false; }
-    void EjectCasing() override {}
-    void FillAmmunition(int) override {}
-    void Grenade() override {}
-    void SetActiveMagazine(int) override {}
-    void AnimationEndedBolt() override {}
-    void AnimationEndedReload() override {}
-    void AnimationEndedGrenadeThrow() override {}
-    void AnimationEndedMelee() override {}
-    void AnimationEndedInspect() override {}
-    void AnimationEndedHolster() override {}
-    void SetSlideBack(int) override {}
-    void SetActiveKnife(int) override {}
-
-private:
-    std::vector<Engine::Audio::ClipAsset*> _clips;
-};
-
-}  // namespace HudTesting
-
-ENGINE_REGISTER(HudTesting::FakeCharacter) {}
 
 using namespace GameTest;
 
@@ -97,7 +42,7 @@ protected:
 
 TEST_F(FeedbackTest, TheAmmoCounterFollowsTheEquippedWeaponsMagazineReserveAndTheGrenades) {
     _scene = LoadScene("Battle", R"({"objects": [
-        {"name": "Player", "behaviours": [{"type": "HudTesting::FakeCharacter"}, {"type": "Engine::Kit::Inventory"}],
+        {"name": "Player", "behaviours": [{"type": "Engine::Kit::Testing::FakeCharacter"}, {"type": "Engine::Kit::Inventory"}],
          "children": [
           {"name": "Rifle", "behaviours": [{"type": "Engine::Kit::Weapon", "ammunitionTotal": 3,
             "ammunitionReserve": 4, "projectileTemplate": "round.template.json"}]},
@@ -109,13 +54,14 @@ TEST_F(FeedbackTest, TheAmmoCounterFollowsTheEquippedWeaponsMagazineReserveAndTh
          "children": [{"name": "Ammo", "behaviours": [{"type": "Engine::UI::Text", "id": "ammo"}]},
                       {"name": "Grenades", "behaviours": [{"type": "Engine::UI::Text", "id": "grenades"}]}]}]})");
     ASSERT_NE(_scene, nullptr);
-    auto* character = Get<HudTesting::FakeCharacter>("Player");
+    auto* character = Get<Engine::Kit::Testing::FakeCharacter>("Player");
     auto* inventory = Get<Engine::Kit::Inventory>("Player");
     auto* rifle = Get<Engine::Kit::Weapon>("Player/Rifle");
     auto* ammo = Get<Engine::UI::Text>("Hud/Ammo");
     auto* grenades = Get<Engine::UI::Text>("Hud/Grenades");
+    character->inventory = inventory;
     inventory->Init(0);
-    character->grenades = 7;
+    character->grenadesCurrent = 7;
 
     const Engine::Color white{1, 1, 1, 1}, red{1, 0, 0, 1};
     struct Step {
@@ -141,7 +87,7 @@ TEST_F(FeedbackTest, TheAmmoCounterFollowsTheEquippedWeaponsMagazineReserveAndTh
         EXPECT_EQ(ammo->color, step.color);
         EXPECT_EQ(grenades->text, "7");
     }
-    character->grenades = 6;
+    character->grenadesCurrent = 6;
     _world->Frame();
     EXPECT_EQ(grenades->text, "6");
 
@@ -212,7 +158,7 @@ protected:
                                          healthRef + R"("_fadeTime": 0.4, "_minAlpha": 0.3,
                "_maxAlpha": 0.9, "_strongestAt": 0.5}]},
             {"name": "Body", "behaviours": [{"type": "DamageHandler", "_customHealthController": "hp"}],
-             "children": [{"name": "Rig", "behaviours": [{"type": "HudTesting::FakeCharacter"}]}]}]})");
+             "children": [{"name": "Rig", "behaviours": [{"type": "Engine::Kit::Testing::FakeCharacter"}]}]}]})");
         ASSERT_NE(_scene, nullptr);
         health = Get<HealthController>("Player");
         flash = Get<DamageFlashUI>("Flash");

@@ -45,7 +45,8 @@ protected:
         magazine = soldier->GetBehaviour<FakeMagazine>();
         grip = soldier->GetBehaviour<FakeAttachment>();
         character->inventory = inventory;
-        inventory->equipped = weapon;
+        inventory->weapons = {weapon};
+        inventory->equipped = 0;
         weapon->attachments = attachments;
         weapon->spriteBody = &body;
         scopes[0]->sprite = &ironSights;

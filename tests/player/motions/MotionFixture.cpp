@@ -67,11 +67,11 @@ void MotionFixture::LoadRig(const std::string& layerType, const std::string& mot
     if (!fields.empty()) layer += ", " + fields;
     layer += "}";
     _scene = LoadScene("rig" + std::to_string(_loads++), R"({"objects": [{"name": "Rig", "behaviours": [
-        {"type": "MotionTest::FakeCharacter", "id": "character"},
-        {"type": "MotionTest::FakeInventory", "id": "inventory"},
-        {"type": "MotionTest::FakeWeapon"}, {"type": "MotionTest::FakeAttachments"}, {"type": "MotionTest::FakeScope"},
-        {"type": "MotionTest::FakeMovement", "id": "movement"},
-        {"type": "MotionTest::FakeLowerWeapon", "id": "lower"},
+        {"type": "Engine::Kit::Testing::FakeCharacter", "id": "character"},
+        {"type": "Engine::Kit::Testing::FakeInventory", "id": "inventory"},
+        {"type": "Engine::Kit::Testing::FakeWeapon"}, {"type": "Engine::Kit::Testing::FakeAttachmentManager"}, {"type": "Engine::Kit::Testing::FakeScope"},
+        {"type": "Engine::Kit::Testing::FakeMovement", "id": "movement"},
+        {"type": "Engine::Kit::Testing::FakeLowerWeapon", "id": "lower"},
         {"type": "Engine::Animation::Animator", "id": "animator", "controller": "anim/arms.controller.json",
          "clips": ["anim/idle.clip.json"]},
         {"type": "Engine::Kit::FeelManager", "id": "feel"}],
@@ -91,7 +91,13 @@ void MotionFixture::LoadRig(const std::string& layerType, const std::string& mot
     _cameraApplier = Get<Engine::Kit::MotionApplier>(_scene, "Rig/Camera");
     _itemApplier = Get<Engine::Kit::MotionApplier>(_scene, "Rig/Camera/Item");
     Get<Engine::Kit::FeelManager>(_scene, "Rig")->SetPreset(&_feel);
+    // The inventory holds the rig's one weapon, equipped; its scope is both the equipped and the default one.
+    auto* attachments = Get<Engine::Kit::Testing::FakeAttachmentManager>(_scene, "Rig");
+    attachments->scope = attachments->scopeDefault = _scope;
+    _weapon->attachments = attachments;
     _weapon->animationData = &_data;
+    _inventory->weapons = {_weapon};
+    _inventory->equipped = 0;
     _world->RunFrames(1);  // the animator builds its controller in its first update
 }
 

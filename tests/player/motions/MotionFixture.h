@@ -4,17 +4,24 @@
 // "Crouching", "Alpha Action Offset" and "Leaning Input" the tests set, the feel manager, and the camera and
 // item appliers on "Rig/Camera" and "Rig/Camera/Item". The layer under test sits on the item object with
 // every reference its class takes.
-#include "MotionFakes.h"
 #include "engine/animation/behaviours/Animator.h"
 #include "engine/weaponkit/motion/FeelManager.h"
 #include "engine/weaponkit/motion/MotionApplier.h"
 #include "engine/weaponkit/motion/MotionData.h"
+#include "engine/weaponkit/testing/FakeKit.h"
 #include "tests/GameFixture.h"
 
 #include <string>
 #include <vector>
 
 namespace MotionTest {
+
+using Engine::Kit::Testing::FakeCharacter;
+using Engine::Kit::Testing::FakeInventory;
+using Engine::Kit::Testing::FakeLowerWeapon;
+using Engine::Kit::Testing::FakeMovement;
+using Engine::Kit::Testing::FakeScope;
+using Engine::Kit::Testing::FakeWeapon;
 
 /// The line at0 + slope × t from t = -10 to 10 (held beyond), drawn through `keys` keys.
 Engine::Input::Curve Line(float slope, float at0 = 0, int keys = 2);

@@ -166,7 +166,7 @@ TEST_F(MotionsTest, RecoilFollowsTheShotNumberAndReturnsToShotZeroOnRelease) {
     ExpectNear(layer->GetTargetLocation(), Vector3{0}, "a trio of two curves is zero");
     ExpectNear(layer->GetTargetEulerAngles(), Vector3{-8 * 0.25f, 0, 0}, "the aiming curves, lighter");
 
-    _inventory->armed = false;
+    _inventory->equipped = -1;  // unarmed
     _world->RunFrames(1);
     ExpectNear(layer->GetTargetEulerAngles(), Vector3{0}, "no weapon: no recoil");
     ExpectNear(layer->GetEulerAngles(), Vector3{0}, "and nothing reported");
@@ -263,7 +263,7 @@ TEST_F(MotionsTest, LoweredMovesTheItemByTheLoweringOffsetsWhileLowered) {
     ExpectNear(_itemApplier->GetEulerAngles(), {30, -10, 0}, "the item follows", 1e-3f);
 
     Engine::Log::Capture log;
-    _inventory->armed = false;
+    _inventory->equipped = -1;  // unarmed
     _world->RunFrames(10);
     EXPECT_EQ(log.Count(Engine::Log::Level::Error), 1u) << "told once";
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error,

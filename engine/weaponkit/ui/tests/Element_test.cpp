@@ -50,12 +50,13 @@ TEST_F(ElementTest, TicksWithTheCharactersEquippedWeaponFindingANewCharacterWhen
     };
     Testing::FakeInventory* first = makeCharacter("First");
     auto* rifle = Engine::GameObject::Create("Rifle")->AddBehaviour<Testing::FakeWeapon>();
-    first->equipped = rifle;
+    first->weapons = {rifle};
+    first->equipped = 0;
     _world->Frame();
     _world->Frame();
     EXPECT_EQ(element->seen, (std::vector<WeaponBehaviour*>{rifle, rifle}));
 
-    first->equipped = nullptr;
+    first->equipped = -1;
     _world->Frame();
     EXPECT_EQ(element->seen.back(), nullptr) << "holding nothing";
 
@@ -63,7 +64,8 @@ TEST_F(ElementTest, TicksWithTheCharactersEquippedWeaponFindingANewCharacterWhen
     _world->Frame();
     Testing::FakeInventory* second = makeCharacter("Second");
     auto* pistol = Engine::GameObject::Create("Pistol")->AddBehaviour<Testing::FakeWeapon>();
-    second->equipped = pistol;
+    second->weapons = {pistol};
+    second->equipped = 0;
     element->seen.clear();
     _world->RunFrames(2);
     EXPECT_EQ(element->seen, (std::vector<WeaponBehaviour*>{pistol, pistol}));

@@ -1,5 +1,0 @@
-#include "engine/weaponkit/tests/KitFixture.h"
-
-#include "engine/core/ReflectImpl.h"
-
-ENGINE_REGISTER(Engine::Kit::Test::TestCharacter) {}

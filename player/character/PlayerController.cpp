@@ -209,6 +209,11 @@ void PlayerController::OnPlayerSpawned() {
     }
 }
 
+void PlayerController::OnDestroy() {
+    Engine::GameObject* body = _fpsCharacter.Get();
+    if (body && body->Parent() != &GetGameObject()) Engine::Destroy(body);
+}
+
 // --- Death and revival ---
 
 void PlayerController::OnDeath() {

@@ -35,6 +35,8 @@ public:
     void OnCreate() override { Instance = this; }
     void OnStart() override;
     void OnFrame() override;
+    /// The body stands on its own once the map started: it goes with the controller.
+    void OnDestroy() override;
 
     void Show();
     void Hide();

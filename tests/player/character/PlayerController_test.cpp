@@ -205,6 +205,15 @@ TEST_F(PlayerControllerTest, WithNoRevivePanelTheBattlePlayerGetsUpByItselfOnceO
     EXPECT_FLOAT_EQ(player->Health()->Hp, hp) << "no second revival refilled the health";
 }
 
+TEST_F(PlayerControllerTest, TheDetachedBodyGoesWithTheController) {
+    LoadPlayer(GameMode::HUMAN);
+    ASSERT_NE(body->Parent(), &player->GetGameObject()) << "detached when the map started";
+    Engine::Ref<Engine::GameObject> bodyRef(body);
+    Engine::Destroy(&player->GetGameObject());
+    Frame();
+    EXPECT_FALSE(bodyRef) << "no body left walking about without its controller";
+}
+
 TEST_F(PlayerControllerTest, TheSwitchKeyTwiceReturnsToTheSameDevice) {
     LoadPlayer(std::nullopt);
     Engine::GameObject* wand = player->Wand();

@@ -6,5 +6,6 @@ target_sources(game_player PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FixedOrbitCamera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyCameraHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyPhysicsRaycaster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RotateToCamera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpectatorCamera.cpp
 )

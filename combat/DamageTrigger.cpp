@@ -1,6 +1,7 @@
 #include "combat/DamageTrigger.h"
 
 #include "combat/HealthController.h"
+#include "combat/IAddExpLabel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
 #include "engine/physics/behaviours/Collider.h"
@@ -22,5 +23,8 @@ void DamageTrigger::OnTriggerEnter(Engine::Physics::Collider& other) {
     DamageHandler* handler = target.GetBehaviour<DamageHandler>();
     if (!handler) return;
     handler->TakeDamage(_damage);
+    // The character's label may sit on an object above its hit collider.
+    if (isPlayer)
+        if (IAddExpLabel* label = target.GetBehaviourInParent<IAddExpLabel>()) label->ShowAddExpUI();
     onDamageEvent.Invoke();
 }

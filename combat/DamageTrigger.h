@@ -1,6 +1,7 @@
 #pragma once
 // A damage zone: every entry into its trigger volume by a collider whose object has one of the tags and a
 // DamageHandler deals the damage once, then runs the authored reactions. Staying inside does not repeat it.
+// The player's own zone (isPlayer) also shows each victim's experience label.
 #include "engine/core/Behaviour.h"
 #include "engine/core/CallbackList.h"
 #include "engine/physics/behaviours/ContactListener.h"
@@ -15,7 +16,7 @@ public:
 
     /// Run after each hit.
     Engine::CallbackList<> onDamageEvent;
-    /// The zone belongs to the player's monster.
+    /// The zone belongs to the player's monster: every hit shows the victim's experience label.
     bool isPlayer = false;
 
 private:

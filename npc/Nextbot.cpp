@@ -11,11 +11,6 @@
 #include "engine/tween/Tween.h"
 #include "frame/pools/Pools.h"
 
-ENGINE_REGISTER(NextbotInfo) {
-    t.Field("_image", &NextbotInfo::_image)
-        .Field("_sound", &NextbotInfo::_sound)
-        .Field("_maxHp", &NextbotInfo::_maxHp);
-}
 ENGINE_REGISTER(Nextbot) {
     t.Field("_spriteRenderer", &Nextbot::_spriteRenderer);
 }

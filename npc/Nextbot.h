@@ -1,25 +1,12 @@
 #pragma once
 // The flat-image chasing monster: tilts over when it dies and returns to its pool.
-#include "engine/core/DataAsset.h"
+#include "frame/NextbotInfo.h"
 #include "npc/ChasingMonster.h"
 
 namespace Engine::Render {
 class SpriteRenderer;
 class TextureAsset;
 }  // namespace Engine::Render
-
-class NextbotInfo : public Engine::DataAsset {
-    ENGINE_DATA_ASSET(NextbotInfo, Engine::DataAsset)
-public:
-    const Engine::Render::TextureAsset* Image() const { return _image; }
-    const AudioClipSO* Sound() const { return _sound; }
-    int MaxHp() const { return _maxHp; }
-
-private:
-    Engine::Render::TextureAsset* _image = nullptr;
-    AudioClipSO* _sound = nullptr;
-    int _maxHp = 100;
-};
 
 class Nextbot : public ChasingMonster {
     ENGINE_BEHAVIOUR(Nextbot, ChasingMonster)

@@ -25,9 +25,11 @@ void GamePanel::OnStart() {
 }
 
 void GamePanel::ShowArmedControls(bool show) {
-    for (auto* ref : {&crosshair, &weaponInfo, &reloadBtn, &jumpBtn, &rpgAdBtn, &grendaeLauncherBtn})
+    for (auto* ref : {&crosshair, &weaponInfo, &reloadBtn, &rpgAdBtn, &grendaeLauncherBtn})
         if (Engine::GameObject* o = ref->Get()) o->SetActive(show);
-    if (TouchControlsVisibility* touch = _touchControls.Get()) touch->SetAllowed(show);
+    // Every body walks, looks and jumps; only the weapons' controls go with the weapons.
+    if (Engine::GameObject* jump = jumpBtn.Get()) jump->SetActive(true);
+    if (TouchControlsVisibility* touch = _touchControls.Get()) touch->SetArmed(show, {jumpBtn});
 }
 
 void GamePanel::ShowSoundButton(bool show) {

@@ -7,6 +7,9 @@
 #include "engine/input/touch/TouchJoystick.h"
 #include "engine/input/touch/TouchPad.h"
 
+#include <algorithm>
+#include <utility>
+
 ENGINE_REGISTER(TouchControlsVisibility) {
     t.Field("_controls", &TouchControlsVisibility::_controls)
         .Count("_hideAfter", &TouchControlsVisibility::_hideAfter);
@@ -23,6 +26,12 @@ bool AnyHeld(const Engine::GameObject& root) {
 
 void TouchControlsVisibility::SetAllowed(bool allowed) {
     _allowed = allowed;
+    Apply();
+}
+
+void TouchControlsVisibility::SetArmed(bool armed, std::vector<Engine::Ref<Engine::GameObject>> kept) {
+    _armed = armed;
+    _keptUnarmed = std::move(kept);
     Apply();
 }
 
@@ -75,5 +84,15 @@ bool TouchControlsVisibility::DesktopInputUsed() {
 }
 
 void TouchControlsVisibility::Apply() {
-    if (Engine::GameObject* controls = _controls.Get()) controls->SetActive(_allowed && _touchActive);
+    Engine::GameObject* controls = _controls.Get();
+    if (!controls) return;
+    controls->SetActive(_allowed && _touchActive);
+    for (size_t i = 0; i < controls->ChildCount(); ++i) {
+        Engine::GameObject* child = controls->Child(i);
+        if (!child->GetBehaviour<Engine::Input::TouchButton>()) continue;
+        const bool kept =
+            std::any_of(_keptUnarmed.begin(), _keptUnarmed.end(),
+                        [&](const Engine::Ref<Engine::GameObject>& k) { return k.Get() == child; });
+        child->SetActive(_armed || kept);
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/PointerEvents.h"
 
 #include <limits>
+#include <vector>
 
 class TouchControlsVisibility : public Engine::Behaviour, public Engine::UI::IPointerDownHandler {
     ENGINE_BEHAVIOUR(TouchControlsVisibility, Engine::Behaviour)
@@ -15,6 +16,9 @@ public:
     /// Whether the current game mode uses the controls at all.
     void SetAllowed(bool allowed);
     bool IsAllowed() const { return _allowed; }
+    /// Armed modes show every control; the monster modes walk, look and jump but carry no weapon: of the
+    /// buttons only those in `kept` show, the sticks and pads always do.
+    void SetArmed(bool armed, std::vector<Engine::Ref<Engine::GameObject>> kept = {});
     /// True once a finger was seen and no later mouse or keyboard use hid the controls again.
     bool IsTouchActive() const { return _touchActive; }
 
@@ -34,6 +38,8 @@ private:
     float _hideAfter = 3;
 
     bool _allowed = true;
+    bool _armed = true;
+    std::vector<Engine::Ref<Engine::GameObject>> _keptUnarmed;
     bool _touchActive = false;
     double _lastTouch = -std::numeric_limits<double>::infinity();
     double _lastDesktopUse = -std::numeric_limits<double>::infinity();

@@ -1,6 +1,6 @@
 #pragma once
-// A map's fixed overview camera: it draws only while no first-person body is shown (monster modes, the
-// player lying dead), so a living player never pays for a second full view behind its own.
+// A map's fixed overview camera: it draws only while no player body is shown (the first-person player
+// lying dead), so a living player never pays for a second full view behind its own.
 #include "engine/core/Behaviour.h"
 
 class SpectatorCamera : public Engine::Behaviour {

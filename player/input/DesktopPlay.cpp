@@ -16,13 +16,15 @@ bool Paused() {
     return Engine::Time::TimeScale() == 0.0f;
 }
 
-bool BodyShown() {
-    const PlayerController* player = PlayerController::Instance.Get();
-    const Engine::GameObject* body = player ? player->Body() : nullptr;
+}  // namespace
+
+bool DesktopPlay::BodyShown() const {
+    // On the first-person player: its separate body. On a monster body: the body itself.
+    const PlayerController* player = GetBehaviour<PlayerController>();
+    if (!player) return GetGameObject().ActiveInHierarchy();
+    const Engine::GameObject* body = player->Body();
     return body && body->ActiveInHierarchy();
 }
-
-}  // namespace
 
 void DesktopPlay::OnFrame() {
     Engine::Input::InputSystem* input = Engine::Input::InputSystem::Find();

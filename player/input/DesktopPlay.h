@@ -1,6 +1,7 @@
 #pragma once
-// Desktop play around the first-person player: the mouse pointer is captured for mouse look once the
-// player clicks into the game and freed while the game is paused or the body is down; the pause key stops
+// Desktop play around a player body (the first-person player's, or a monster's): the mouse pointer is
+// captured for mouse look once the player clicks into the game and freed while the game is paused or the
+// body is down; the pause key stops
 // and resumes the game. Touch play never captures anything.
 #include "engine/core/Behaviour.h"
 
@@ -15,5 +16,7 @@ public:
     bool WantsPointer() const;
 
 private:
+    bool BodyShown() const;
+
     bool _engaged = false;  // the player clicked into the game since the last release
 };

@@ -2,12 +2,23 @@
 #include "combat/DamageTrigger.h"
 #include "GameFixture.h"
 #include "combat/HealthController.h"
+#include "combat/IAddExpLabel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
+#include <iterator>
 #include <string>
 
 using namespace GameTest;
+
+/// Stands in for a character's floating experience label: counts the times it was asked to show.
+class ExpLabelCounter : public Engine::Behaviour, public IAddExpLabel {
+    ENGINE_BEHAVIOUR(ExpLabelCounter, Engine::Behaviour)
+public:
+    void ShowAddExpUI() override { ++shown; }
+    int shown = 0;
+};
+ENGINE_REGISTER(ExpLabelCounter) {}
 
 class DamageTriggerTest : public WorldFixture {
 protected:
@@ -65,4 +76,59 @@ TEST_F(DamageTriggerTest, OnlyTaggedObjectsWithAHandlerAreHitAndEachHitRunsTheRe
     EXPECT_FLOAT_EQ(Hp("Bystander"), 100) << "no matching tag";
     EXPECT_FLOAT_EQ(Hp("Ghost"), 100);
     EXPECT_FLOAT_EQ(Hp("Meter"), 998) << "two hits, two reactions; the handler-less ghost got none";
+}
+
+class DamageTriggerLabelTest : public WorldFixture {};
+
+TEST_F(DamageTriggerLabelTest, ThePlayersZoneShowsTheLabelOnTheHitObjectOrAboveItOnEveryHit) {
+    // Side by side, one lane each: the label on the collider's own object, on its parent (the collider on
+    // a child), and a zone that is not the player's.
+    const struct {
+        bool isPlayer;
+        bool labelOnParent;
+        int shown;
+    } cases[] = {{true, false, 2}, {true, true, 2}, {false, false, 0}};
+    std::string objects;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const std::string n = std::to_string(i), z = std::to_string(10 * i);
+        const std::string label = R"(, {"type": "ExpLabelCounter"})";
+        objects += std::string(i ? "," : "") + R"({"name": "Zone)" + n + R"(", "position": [0, 1, )" + z +
+                   R"(], "behaviours": [
+            {"type": "Engine::Physics::BoxCollider", "isTrigger": true, "size": [1, 2, 2]},
+            {"type": "DamageTrigger", "_tags": ["Human"], "_damage": 1, "isPlayer": )" +
+                   (c.isPlayer ? "true" : "false") + R"(}]},
+          {"name": "Walker)" +
+                   n + R"(", "position": [-4, 0, )" + z + R"(], "behaviours": [
+            {"type": "HealthController", "id": "hp)" +
+                   n + R"(", "_initSelf": true, "_startHp": 100})" + (c.labelOnParent ? label : "") + R"(],
+           "children": [{"name": "HitBox", "tag": "Human", "behaviours": [
+            {"type": "Engine::Physics::Rigidbody", "isKinematic": true},
+            {"type": "Engine::Physics::CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "DamageHandler", "_customHealthController": "hp)" +
+                   n + R"("})" + (c.labelOnParent ? "" : label) + "]}]}";
+    }
+    Engine::Scene* scene = LoadScene("Lanes", R"({"objects": [)" + objects + "]}");
+    ASSERT_NE(scene, nullptr);
+    auto walk = [&](float dx, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                Engine::Transform& t = scene->Find("Walker" + std::to_string(i))->GetTransform();
+                t.SetPosition(t.Position() + Engine::Vector3(dx, 0, 0));
+            }
+            _world->Frame();
+        }
+    };
+    walk(0.1f, 40);   // in
+    walk(0.1f, 40);   // out the far side
+    walk(-0.1f, 40);  // and back in: a second hit
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        Engine::GameObject* walker = scene->Find("Walker" + std::to_string(i));
+        Engine::GameObject* holder = cases[i].labelOnParent ? walker : walker->Find("HitBox");
+        const ExpLabelCounter* label = holder->GetBehaviour<ExpLabelCounter>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->shown, cases[i].shown);
+        EXPECT_FLOAT_EQ(walker->GetBehaviour<HealthController>()->Hp, 98) << "two hits either way";
+    }
 }

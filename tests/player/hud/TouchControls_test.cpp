@@ -1,6 +1,6 @@
 // The battle panel's on-screen controls in the real service scene: fingers through the interface drive the
-// input actions, the controls appear only in the armed modes and only once the screen was touched, and
-// mouse or keyboard use puts them away again.
+// input actions, the controls appear once the screen was touched (the weapon buttons only in the armed
+// modes), and mouse or keyboard use puts them away again.
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Action.h"
@@ -122,11 +122,11 @@ TEST_F(TouchControlsTest, EachButtonHoldsItsOwnControlAndTheLookPadSwipes) {
     ui->Events().PointerUp(0, {from.x + 40, from.y});
 }
 
-TEST_F(TouchControlsTest, TheControlsStayHiddenInTheMonsterModesAndShowInTheArmedOnes) {
+TEST_F(TouchControlsTest, TheMonsterModesKeepTheStickPadAndJumpButtonAndPutTheWeaponButtonsAway) {
     const struct {
         const char* mode;
         void (GameModeManager::*choose)();
-        bool shown;
+        bool armed;
     } modes[] = {{"nextbot", &GameModeManager::SetNextbotGameMode, false},
                  {"human", &GameModeManager::SetHumanGameMode, true},
                  {"toilets", &GameModeManager::SetToiletsGameMode, false},
@@ -135,8 +135,11 @@ TEST_F(TouchControlsTest, TheControlsStayHiddenInTheMonsterModesAndShowInTheArme
         SCOPED_TRACE(m.mode);
         OpenPanelIn(m.choose);
         Tap(0, {960, 300});
-        EXPECT_EQ(ControlsShown(), m.shown);
-        EXPECT_EQ(Control("MoveStick")->ActiveInHierarchy(), m.shown);
+        for (const char* always : {"MoveStick", "LookPad", "JumpButton"})
+            EXPECT_TRUE(Control(always)->ActiveInHierarchy()) << always;
+        for (const char* weapon : {"FireButton", "AimButton", "ReloadButton", "SwapButton", "GrenadeButton",
+                                   "KnifeButton", "CrouchButton"})
+            EXPECT_EQ(Control(weapon)->ActiveInHierarchy(), m.armed) << weapon;
     }
 }
 

@@ -21,7 +21,9 @@ void DamageTrigger::OnTriggerEnter(Engine::Physics::Collider& other) {
                      [&](const std::string& tag) { return target.CompareTag(tag); }))
         return;
     DamageHandler* handler = target.GetBehaviour<DamageHandler>();
-    if (!handler) return;
+    // A body that is already dead takes no damage, so its entries are no hits: a corpse pushed back into
+    // the zone must not count as another kill.
+    if (!handler || !handler->IsActive()) return;
     handler->TakeDamage(_damage);
     // The character's label may sit on an object above its hit collider.
     if (isPlayer)

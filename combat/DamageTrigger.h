@@ -1,7 +1,7 @@
 #pragma once
 // A damage zone: every entry into its trigger volume by a collider whose object has one of the tags and a
 // DamageHandler deals the damage once, then runs the authored reactions. Staying inside does not repeat it.
-// The player's own zone (isPlayer) also shows each victim's experience label.
+// The player's own zone (isPlayer) also shows each victim's experience label. The dead are not hit again.
 #include "engine/core/Behaviour.h"
 #include "engine/core/CallbackList.h"
 #include "engine/physics/behaviours/ContactListener.h"

@@ -4,6 +4,7 @@
 #include "combat/HealthController.h"
 #include "combat/IAddExpLabel.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ReflectImpl.h"
 #include "engine/core/Scene.h"
 
 #include <iterator>
@@ -82,22 +83,26 @@ class DamageTriggerLabelTest : public WorldFixture {};
 
 TEST_F(DamageTriggerLabelTest, ThePlayersZoneShowsTheLabelOnTheHitObjectOrAboveItOnEveryHit) {
     // Side by side, one lane each: the label on the collider's own object, on its parent (the collider on
-    // a child), and a zone that is not the player's.
+    // a child), a zone that is not the player's, and a walker already dead (no hit, no reaction at all).
     const struct {
         bool isPlayer;
         bool labelOnParent;
+        bool dead;
         int shown;
-    } cases[] = {{true, false, 2}, {true, true, 2}, {false, false, 0}};
-    std::string objects;
+    } cases[] = {
+        {true, false, false, 2}, {true, true, false, 2}, {false, false, false, 0}, {true, false, true, 0}};
+    std::string objects = R"({"name": "Meter", "behaviours": [{"type": "HealthController", "id": "meter",
+                                  "_initSelf": true, "_startHp": 1000}]})";
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         const std::string n = std::to_string(i), z = std::to_string(10 * i);
         const std::string label = R"(, {"type": "ExpLabelCounter"})";
-        objects += std::string(i ? "," : "") + R"({"name": "Zone)" + n + R"(", "position": [0, 1, )" + z +
+        objects += R"(, {"name": "Zone)" + n + R"(", "position": [0, 1, )" + z +
                    R"(], "behaviours": [
             {"type": "Engine::Physics::BoxCollider", "isTrigger": true, "size": [1, 2, 2]},
             {"type": "DamageTrigger", "_tags": ["Human"], "_damage": 1, "isPlayer": )" +
-                   (c.isPlayer ? "true" : "false") + R"(}]},
+                   (c.isPlayer ? "true" : "false") + R"(,
+             "onDamageEvent": [{"target": "meter", "method": "TakeDamage", "arg": 1}]}]},
           {"name": "Walker)" +
                    n + R"(", "position": [-4, 0, )" + z + R"(], "behaviours": [
             {"type": "HealthController", "id": "hp)" +
@@ -110,6 +115,10 @@ TEST_F(DamageTriggerLabelTest, ThePlayersZoneShowsTheLabelOnTheHitObjectOrAboveI
     }
     Engine::Scene* scene = LoadScene("Lanes", R"({"objects": [)" + objects + "]}");
     ASSERT_NE(scene, nullptr);
+    _world->Frame();  // self-initialisation of the healths
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].dead)
+            scene->Find("Walker" + std::to_string(i))->GetBehaviour<HealthController>()->Kill();
     auto walk = [&](float dx, int frames) {
         for (int f = 0; f < frames; ++f) {
             for (size_t i = 0; i < std::size(cases); ++i) {
@@ -129,6 +138,9 @@ TEST_F(DamageTriggerLabelTest, ThePlayersZoneShowsTheLabelOnTheHitObjectOrAboveI
         const ExpLabelCounter* label = holder->GetBehaviour<ExpLabelCounter>();
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->shown, cases[i].shown);
-        EXPECT_FLOAT_EQ(walker->GetBehaviour<HealthController>()->Hp, 98) << "two hits either way";
+        EXPECT_FLOAT_EQ(walker->GetBehaviour<HealthController>()->Hp, cases[i].dead ? 0 : 98)
+            << "two hits for the living either way";
     }
+    EXPECT_FLOAT_EQ(scene->Find("Meter")->GetBehaviour<HealthController>()->Hp, 1000 - 6)
+        << "two reactions in each living lane, none for the dead";
 }

@@ -71,13 +71,15 @@ TEST_F(MonsterBodyTest, KeysWalkTheBodyRelativeToTheCameraItTurnsTowardItsWayAnd
         EXPECT_NEAR(YawGap(body.EulerAngles().y, 90), 0.0f, 3.0f);
         EXPECT_NEAR(YawGap(view->Yaw(), cameraYaw), 0.0f, 1e-3f);
 
-        // Running covers more ground than walking in the same time.
+        // Running from a standstill covers more ground in a second than walking ever could.
+        Settle(m.body);
+        World().RunFrames(30);
         const Engine::Vector3 beforeRun = body.Position();
         Input().PressKey(Key::LeftShift);
-        Hold(Key::A, 40);
+        Hold(Key::A, 60);
         Input().ReleaseKey(Key::LeftShift);
         World().Frame();
-        EXPECT_LT(body.Position().x - beforeRun.x, -0.5f * movement->RunSpeed() * 40 / 60);
+        EXPECT_LT(body.Position().x - beforeRun.x, -1.1f * walk);
 
         // A jump leaves the ground and comes back down onto it.
         Settle(m.body);

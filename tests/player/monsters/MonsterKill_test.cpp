@@ -42,7 +42,7 @@ TEST_F(MonsterKillTest,
         EnterArena(c.mode);
         Settle(c.body);
         const Engine::Transform& body = Body(c.body)->GetTransform();
-        const Engine::Template* allyTemplate = Engine::Assets::Load<Engine::Template>(c.ally);
+        const Engine::Template* allyTemplate = Engine::Assets::LoadTemplate(c.ally);
         ASSERT_NE(allyTemplate, nullptr);
         Engine::GameObject* ally = World().Instantiate(
             *allyTemplate, body.Position() + Engine::Vector3(0, 0, 4), Engine::Quaternion(1, 0, 0, 0));

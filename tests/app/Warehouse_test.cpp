@@ -77,7 +77,8 @@ TEST_F(WarehouseTest, EveryPointOfPlayLiesOnTheMeshAndIsReachableFromTheStart) {
     const Engine::Vector3 start = map->Find("Warehouse/PlayerStart")->GetTransform().Position();
     const Engine::Vector3 near{0.6f, 0.6f, 0.6f};
 
-    for (const char* holder : {"Warehouse/SpawnPoints", "Warehouse/AllySpawnPoints", "YardPatrol", "HallPatrol", "WeaponSpawnPoints"})
+    for (const char* holder : {"Warehouse/SpawnPoints", "Warehouse/AllySpawnPoints", "YardPatrol",
+                               "HallPatrol", "WeaponSpawnPoints"})
         for (const Engine::GameObject* point : ChildrenOf(map->Find(holder))) {
             const std::string where = std::string(holder) + "/" + point->Name();
             const Engine::Vector3 at = point->GetTransform().Position();
@@ -93,7 +94,8 @@ TEST_F(WarehouseTest, EveryPointOfPlayLiesOnTheMeshAndIsReachableFromTheStart) {
     for (const char* holder : {"WarehouseGeometry/Racks", "WarehouseGeometry/Containers"})
         for (const Engine::GameObject* prop : ChildrenOf(map->Find(holder))) {
             const Engine::Vector3 at = prop->GetTransform().Position();
-            EXPECT_FALSE(mesh.FindNearestPoint(at + Engine::Vector3(0, 1.0f, 0), {0.4f, 4.0f, 0.4f}).has_value())
+            EXPECT_FALSE(
+                mesh.FindNearestPoint(at + Engine::Vector3(0, 1.0f, 0), {0.4f, 4.0f, 0.4f}).has_value())
                 << holder << "/" << prop->Name() << " can be walked through";
         }
     const Engine::Vector3 trailer = map->Find("WarehouseGeometry/Trailer")->GetTransform().Position();
@@ -155,9 +157,10 @@ TEST_P(WarehouseModesTest, SpawnersFillTheMapAndMonstersReachThePlayersSide) {
     EXPECT_LE(closest, 2.5f) << "the monsters found their way round the warehouse to the player's side";
 }
 
-INSTANTIATE_TEST_SUITE_P(FourModes, WarehouseModesTest,
-                         ::testing::Values(ModeCase{"Human", &GameModeManager::SetHumanGameMode, false, 8},
-                                           ModeCase{"Nextbot", &GameModeManager::SetNextbotGameMode, false, 8},
-                                           ModeCase{"Agents", &GameModeManager::SetAgentsGameMode, true, 6},
-                                           ModeCase{"Toilets", &GameModeManager::SetToiletsGameMode, true, 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    FourModes, WarehouseModesTest,
+    ::testing::Values(ModeCase{"Human", &GameModeManager::SetHumanGameMode, false, 8},
+                      ModeCase{"Nextbot", &GameModeManager::SetNextbotGameMode, false, 8},
+                      ModeCase{"Agents", &GameModeManager::SetAgentsGameMode, true, 6},
+                      ModeCase{"Toilets", &GameModeManager::SetToiletsGameMode, true, 6}),
+    [](const auto& test) { return std::string(test.param.name); });

@@ -90,16 +90,22 @@ def Mesh(model, node=None):
 
 
 def Solid(centre, size, walkable=False):
-    """A box collider and the matching navigation box (blocking only, unless it is something to walk on)."""
-    nav = {"type": "Engine::Navigation::NavBoxShape", "center": R(centre), "size": R(size)}
+    """A box collider and the matching navigation box (blocking only, unless it is something to walk on).
+
+    A blocking box is given to the navigation at most 1.5 m tall: the mesh sees shapes as shells, and under
+    a taller lid the floor inside would count as a walkable room of its own."""
+    nav_centre, nav_size = list(centre), list(size)
+    if not walkable and size[1] > 1.5:
+        nav_size[1] = 1.5
+        nav_centre[1] = centre[1] - size[1] / 2 + 0.75
+    nav = {"type": "Engine::Navigation::NavBoxShape", "center": R(nav_centre), "size": R(nav_size)}
     if not walkable:
         nav["walkable"] = False
     return [nav, {"type": "Engine::Physics::BoxCollider", "center": R(centre), "size": R(size)}]
 
 
 def Geometry():
-    yard = Material("warehouse_yard", {"mainTexture": "textures/concrete.texture.json", "textureScale": [20, 20],
-                                       "color": "#E4E0D8FF"})
+    yard = Material("warehouse_yard", {"color": "#A3A29CFF"})  # plain asphalt: the painted lines read on it
     floor = Material("warehouse_floor", {"mainTexture": "textures/floor.texture.json", "textureScale": [11, 6],
                                          "color": "#C8D4DCFF"})
     side = 2 * L.HALF

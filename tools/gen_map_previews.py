@@ -28,7 +28,7 @@ WIDTH, HEIGHT = 512, 288
 # Map: (its own root objects, camera position, camera rotation (pitch, yaw, roll)).
 MAPS = {
     "Arena": (("Arena", "ArenaGeometry", "Sun", "Lighting"), [-30, 30, -30], [36, 45, 0]),
-    "Warehouse": (("Warehouse", "WarehouseGeometry", "Sun", "Lighting"), [-38, 36, -40], [36, 42, 0]),
+    "Warehouse": (("Warehouse", "WarehouseGeometry", "Sun", "Lighting"), [-30, 44, -34], [46, 38, 0]),
 }
 
 

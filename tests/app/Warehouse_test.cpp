@@ -90,8 +90,9 @@ TEST_F(WarehouseTest, EveryPointOfPlayLiesOnTheMeshAndIsReachableFromTheStart) {
             EXPECT_EQ(path.status, Engine::Navigation::PathStatus::Complete) << where << " cannot be reached";
         }
 
-    // The solid props are solid: nothing walks through a rack, container or the trailer, or on top of them.
-    for (const char* holder : {"WarehouseGeometry/Racks", "WarehouseGeometry/Containers"})
+    // The solid props are solid: nothing walks through them, on top of them or inside them.
+    for (const char* holder : {"WarehouseGeometry/Racks", "WarehouseGeometry/Containers",
+                               "WarehouseGeometry/Goods", "WarehouseGeometry/Forklifts"})
         for (const Engine::GameObject* prop : ChildrenOf(map->Find(holder))) {
             const Engine::Vector3 at = prop->GetTransform().Position();
             EXPECT_FALSE(
@@ -99,7 +100,10 @@ TEST_F(WarehouseTest, EveryPointOfPlayLiesOnTheMeshAndIsReachableFromTheStart) {
                 << holder << "/" << prop->Name() << " can be walked through";
         }
     const Engine::Vector3 trailer = map->Find("WarehouseGeometry/Trailer")->GetTransform().Position();
-    EXPECT_FALSE(mesh.FindNearestPoint(trailer, {0.4f, 5.0f, 0.4f}).has_value());
+    const auto underTrailer = mesh.FindNearestPoint(trailer, {0.4f, 5.0f, 0.4f});
+    EXPECT_FALSE(underTrailer.has_value())
+        << "the trailer can be walked through, at " << underTrailer->position.x << " "
+        << underTrailer->position.y << " " << underTrailer->position.z;
 
     // The dock's platform is only reached up its ramps: the way from the yard to a point on it runs up one.
     const Engine::Vector3 onDock = map->Find("WeaponSpawnPoints/WeaponPoint2")->GetTransform().Position();

@@ -1,8 +1,10 @@
 #include "combat/pickups/MySpawnPoint.h"
 
 #include "engine/core/ReflectImpl.h"
+#include "frame/MyUtility.h"
 
 ENGINE_REGISTER(MySpawnPoint) {
+    t.Field("_availableDelay", &MySpawnPoint::_availableDelay);
     t.Method("OnBecomeAvailable", &MySpawnPoint::OnBecomeAvailable);
 }
 
@@ -16,7 +18,7 @@ void MySpawnPoint::OnBecomeAvailable() {
 }
 
 Engine::Routine MySpawnPoint::AvailableDelayRoutine(float delaySec) {
-    co_await Engine::WaitForSeconds{delaySec};
+    co_await MyUtility::GetWait(delaySec);
     _isOccupied = false;
     // Copied: the callback may Init this point again while it runs.
     if (BecomeAvailableCallback callback = _becomeAvailableCallback) callback(*this);

@@ -30,5 +30,5 @@ private:
     bool _isOccupied = false;
     Engine::Ref<Engine::Transform> _trns;
     BecomeAvailableCallback _becomeAvailableCallback;
-    float _availableDelay = 0;
+    float _availableDelay = 60;
 };

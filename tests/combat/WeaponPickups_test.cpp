@@ -156,7 +156,7 @@ TEST_F(WeaponPickupsTest,
         SCOPED_TRACE(isAd ? "ad pickable" : "plain pickable");
         LoadScene(NextMap(), R"({"objects": []})");
         Engine::GameObject* object =
-            _world->Instantiate(*TemplateOf("B"), {3, 0, -2}, Engine::Euler({0, 70, 0}));
+            _world->Instantiate(*TemplateOf("B"), {3, 0, -2}, Engine::Math::Euler({0, 70, 0}));
         WeaponPickable* p = object->GetBehaviour<WeaponPickable>();
         _world->Frame();
         p->SetIsAd(isAd);

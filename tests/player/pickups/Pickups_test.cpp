@@ -124,7 +124,7 @@ TEST_P(PickupAdsTest,
 }
 
 INSTANTIATE_TEST_SUITE_P(RemoteSwitch, PickupAdsTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "AdsOn" : "AdsOff"; });
+                         [](const auto& test) { return test.param ? "AdsOn" : "AdsOff"; });
 
 TEST_F(PickupsTest, ALookAlikeIsWalkedThroughAndNothingIsEquipped) {
     EnterArena();

@@ -68,7 +68,6 @@ protected:
                 if (!p->GetGameObject().IsDestroyRequested()) found.push_back(p);
         return found;
     }
-    int _maps = 0;
     /// The pickable standing on `position`, or null.
     WeaponPickable* PickableAt(const Engine::Vector3& position) {
         for (WeaponPickable* p : Pickables())
@@ -78,6 +77,8 @@ protected:
     /// A new name for each map a test loads.
     std::string NextMap() { return "Map" + std::to_string(++_maps); }
     static bool MarkerShown(WeaponPickable& p) { return p.GetGameObject().Find("Marker")->ActiveSelf(); }
+
+    int _maps = 0;
 };
 
 // ------------------------------------------------------------------------------------------- the ad variant

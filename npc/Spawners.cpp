@@ -36,10 +36,6 @@ ENGINE_REGISTER(SimpleNextbotSpawner) {
         .Field("_nextbotInfos", &SimpleNextbotSpawner::_nextbotInfos);
     t.Method("SpawnRandom", &SimpleNextbotSpawner::SpawnRandom);
 }
-ENGINE_REGISTER(MySpawnPoint) {
-    t.Field("_availableDelay", &MySpawnPoint::_availableDelay);
-    t.Method("OnBecomeAvailable", &MySpawnPoint::OnBecomeAvailable);
-}
 
 namespace {
 
@@ -151,14 +147,4 @@ void SimpleNextbotSpawner::SpawnRandom(int count) {
         if (!SpawnerPicks::RandomPoint(_spawnPoints, position)) position = GetTransform().Position();
         nextbot->Init(position, RandomInfo(_nextbotInfos), ChasingMonster::BaseSpeed);
     }
-}
-
-void MySpawnPoint::OnBecomeAvailable() {
-    StartRoutine(AvailableDelayRoutine(_availableDelay));
-}
-
-Engine::Routine MySpawnPoint::AvailableDelayRoutine(float delaySec) {
-    co_await MyUtility::GetWait(delaySec);
-    _isOccupied = false;
-    if (_becomeAvailableCallback) _becomeAvailableCallback(this);
 }

@@ -5,7 +5,6 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
-#include <functional>
 #include <vector>
 
 class NextbotInfo;
@@ -77,27 +76,6 @@ public:
 private:
     std::vector<Engine::Ref<Engine::Transform>> _spawnPoints;
     std::vector<NextbotInfo*> _nextbotInfos;
-};
-
-/// A reusable spawn point with an occupied flag and a delayed release.
-class MySpawnPoint : public Engine::Behaviour {
-    ENGINE_BEHAVIOUR(MySpawnPoint, Engine::Behaviour)
-public:
-    bool IsOccupied() const { return _isOccupied; }
-    Engine::Transform& Trns() { return GetTransform(); }
-    void Occupy(bool occupy) { _isOccupied = occupy; }
-    void Init(std::function<void(MySpawnPoint*)> callback, float availableDelay) {
-        _becomeAvailableCallback = std::move(callback);
-        _availableDelay = availableDelay;
-    }
-    void OnBecomeAvailable();
-
-private:
-    Engine::Routine AvailableDelayRoutine(float delaySec);
-
-    bool _isOccupied = false;
-    std::function<void(MySpawnPoint*)> _becomeAvailableCallback;
-    float _availableDelay = 60;
 };
 
 namespace SpawnerPicks {

@@ -195,6 +195,7 @@ def player():
         behaviour("Engine::Kit::LowerWeapon", id="lower", distance=0.7, layers=["Default"]),
         behaviour("Engine::Kit::FeelManager", id="feel", preset="player/motion/DefaultFeel.asset.json"),
         behaviour("DamageHandler"),
+        behaviour("WeaponPickUpHandler", _pickupTag="Pickup"),
     ], [pitch], id="body", tag="Player", layer="Player")
 
     root = obj("Player", [

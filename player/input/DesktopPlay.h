@@ -1,7 +1,7 @@
 #pragma once
 // Desktop play around the first-person player: the mouse pointer is captured for mouse look once the
-// player clicks into the game and freed while the game is paused or the body is down; the pause key stops
-// and resumes the game. Touch play never captures anything.
+// player clicks into the game and freed while the game is paused (a pausing panel is open) or the body is
+// down. The pause itself belongs to the interface's Back. Touch play never captures anything.
 #include "engine/core/Behaviour.h"
 
 class DesktopPlay : public Engine::Behaviour {

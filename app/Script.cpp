@@ -6,7 +6,9 @@
 #include "engine/input/Keys.h"
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/ui/Button.h"
+#include "combat/HealthController.h"
 #include "frame/GameFlowManager.h"
+#include "player/character/PlayerController.h"
 #include "ui/UIManager.h"
 
 #include <SDL.h>
@@ -397,6 +399,11 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
             {"GameFlowManager.LoadMenu", [] { GameFlowManager::LoadMenu(); }},
             {"PauseGame", [] { GameFlowManager::PauseGame(true); }},
             {"ResumeGame", [] { GameFlowManager::PauseGame(false); }},
+            {"KillPlayer",
+             [] {
+                 PlayerController* player = PlayerController::Instance.Get();
+                 if (HealthController* health = player ? player->Health() : nullptr) health->Kill();
+             }},
         };
         auto it = ops.find(arg(1));
         if (it == ops.end()) return failure = "unknown operation \"" + arg(1) + "\"", false;

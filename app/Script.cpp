@@ -1,12 +1,12 @@
 #include "app/Script.h"
 
+#include "combat/HealthController.h"
 #include "engine/core/Cursor.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keys.h"
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/ui/Button.h"
-#include "combat/HealthController.h"
 #include "frame/GameFlowManager.h"
 #include "player/character/PlayerController.h"
 #include "ui/UIManager.h"

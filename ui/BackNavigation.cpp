@@ -29,7 +29,8 @@ T* Open(UIManager& ui) {
 void BackNavigation::OnFrame() {
     Engine::Input::InputSystem* input = Engine::Input::InputSystem::Find();
     if (!input) return;
-    if (Engine::Input::Action* back = input->FindAction("UI/Back"); back && back->WasPerformedThisFrame()) Back();
+    if (Engine::Input::Action* back = input->FindAction("UI/Back"); back && back->WasPerformedThisFrame())
+        Back();
 }
 
 void BackNavigation::Back() {

@@ -91,7 +91,10 @@ protected:
     void EnterBattle() {
         GameModeManager::Instance->SetHumanGameMode();
         GameModeManager::Instance->SetLevelName("Arena");
-        RunUntil([&] { return World().ActiveScene()->Name() == "Arena" && PlayerController::Instance && IsOpen<GamePanel>(); });
+        RunUntil([&] {
+            return World().ActiveScene()->Name() == "Arena" && PlayerController::Instance &&
+                   IsOpen<GamePanel>();
+        });
         World().RunFrames(5);
         player = PlayerController::Instance.Get();
     }
@@ -218,7 +221,8 @@ TEST_F(BattlePanelsTest, TheDeathPanelShowsScoreAndBestAndStoresOnlyABetterScore
         EXPECT_FALSE(ScoreCounter::Instance->IsActive()) << "game over reached the score counter";
         EXPECT_EQ(ScoreCounter::Instance->Score(), score);
         EXPECT_EQ(TextAt("UI/DeathPanel/Frame/Score"), std::to_string(score));
-        EXPECT_EQ(TextAt("UI/DeathPanel/Frame/Best"), std::to_string(c.best)) << "the old best, even on a record";
+        EXPECT_EQ(TextAt("UI/DeathPanel/Frame/Best"), std::to_string(c.best))
+            << "the old best, even on a record";
         EXPECT_EQ(Find("UI/DeathPanel/Frame/NewRecord")->ActiveSelf(), c.record);
         EXPECT_EQ(PlayerData::MaxScore(), c.record ? score : c.best);
         World().RunFrames(2);
@@ -228,7 +232,8 @@ TEST_F(BattlePanelsTest, TheDeathPanelShowsScoreAndBestAndStoresOnlyABetterScore
     ui->ShowPanel<DeathPanel>();
     ASSERT_TRUE(Click("UI/DeathPanel/Frame/RestartButton"));
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
-    RunUntil([&] { return IsOpen<GamePanel>() && ScoreCounter::Instance && ScoreCounter::Instance->IsActive(); });
+    RunUntil(
+        [&] { return IsOpen<GamePanel>() && ScoreCounter::Instance && ScoreCounter::Instance->IsActive(); });
 }
 
 TEST_F(BattlePanelsTest, AnUnarmedStartRespawnsFromTheWeaponPanelArmedOnlyAfterTheAd) {

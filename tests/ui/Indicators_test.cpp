@@ -129,7 +129,8 @@ TEST_F(IndicatorsTest, TheNeedleTurnsBetweenItsAnglesByTheClampedAmount) {
         "children": [{"name": "Needle", "behaviours": [{"type": "Engine::UI::RectTransform", "id": "needle"}]}]}]})");
     auto* gauge = Get<NeedleIndicator>("Gauge");
     Engine::GameObject* needle = Object("Gauge/Needle");
-    const std::pair<float, float> cases[] = {{0.0f, 80.0f}, {0.5f, 0.0f}, {1.0f, -80.0f}, {2.0f, -80.0f}, {-1.0f, 80.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, 80.0f}, {0.5f, 0.0f}, {1.0f, -80.0f}, {2.0f, -80.0f}, {-1.0f, 80.0f}};
     for (const auto& [amount, degrees] : cases) {
         SCOPED_TRACE(amount);
         gauge->SetAmount(amount);

@@ -32,12 +32,14 @@ void ExpIndicator::OnStart() {
 
 void ExpIndicator::OnEnable() {
     if (Engine::GameObject* popup = levelUpObj.Get(); popup && popup->ActiveSelf()) popup->SetActive(false);
-    if (ExpManager* exp = expManager.Get()) exp->onExpChanged.Subscribe<&ExpIndicator::HandleExpChanged>(this);
+    if (ExpManager* exp = expManager.Get())
+        exp->onExpChanged.Subscribe<&ExpIndicator::HandleExpChanged>(this);
     PlayerData::LevelChangedEvent.Subscribe<&ExpIndicator::HandleLevelUp>(this);
 }
 
 void ExpIndicator::OnDisable() {
-    if (ExpManager* exp = expManager.Get()) exp->onExpChanged.Unsubscribe<&ExpIndicator::HandleExpChanged>(this);
+    if (ExpManager* exp = expManager.Get())
+        exp->onExpChanged.Unsubscribe<&ExpIndicator::HandleExpChanged>(this);
     PlayerData::LevelChangedEvent.Unsubscribe<&ExpIndicator::HandleLevelUp>(this);
 }
 
@@ -48,12 +50,12 @@ void ExpIndicator::HandleExpChanged() {
     _finalFill.Kill();
     if (Engine::UI::Image* bar = expBarFinalImg.Get()) {
         Engine::Ref<Engine::UI::Image> image = bar;
-        _finalFill = Engine::Tween::Value<float>(
-                         [image] { return image ? image->FillAmount() : 0.0f; },
-                         [image](float v) {
-                             if (Engine::UI::Image* i = image.Get()) i->SetFillAmount(v);
-                         },
-                         progress, 1.0f)
+        _finalFill = Engine::Tween::Value<float>([image] { return image ? image->FillAmount() : 0.0f; },
+                                                 [image](float v) {
+                                                     if (Engine::UI::Image* i = image.Get())
+                                                         i->SetFillAmount(v);
+                                                 },
+                                                 progress, 1.0f)
                          .BindTo(*bar);
     }
 }

@@ -2,13 +2,14 @@
 
 #include "ui/widgets/MySlider.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace HealthBar {
 
 std::string Text(float hp, float maxHp) {
-    return fmt::format("{}/{}", static_cast<long long>(std::ceil(hp)), static_cast<long long>(std::ceil(maxHp)));
+    return fmt::format("{}/{}", static_cast<long long>(std::ceil(hp)),
+                       static_cast<long long>(std::ceil(maxHp)));
 }
 
 void Show(MySlider* slider, float hp, float maxHp) {

@@ -5,7 +5,8 @@
 #include "frame/ScoreCounter.h"
 
 ENGINE_REGISTER(ScoreIndicator) {
-    t.Field("_updateDelaySec", &ScoreIndicator::_updateDelaySec).Field("_countText", &ScoreIndicator::_countText);
+    t.Field("_updateDelaySec", &ScoreIndicator::_updateDelaySec)
+        .Field("_countText", &ScoreIndicator::_countText);
     t.Method("HandleNextbotKilledEvent", &ScoreIndicator::HandleNextbotKilledEvent)
         .Method("CheckCountChanged", &ScoreIndicator::CheckCountChanged);
 }

@@ -19,8 +19,10 @@ ENGINE_REGISTER(DeathPanel) {
 }
 
 void DeathPanel::OnStart() {
-    if (Engine::UI::Button* b = _restartButton.Get()) b->Clicked.Subscribe(this, [] { GameFlowManager::RestartScene(); });
-    if (Engine::UI::Button* b = _menuButton.Get()) b->Clicked.Subscribe(this, [] { GameFlowManager::LoadMenu(); });
+    if (Engine::UI::Button* b = _restartButton.Get())
+        b->Clicked.Subscribe(this, [] { GameFlowManager::RestartScene(); });
+    if (Engine::UI::Button* b = _menuButton.Get())
+        b->Clicked.Subscribe(this, [] { GameFlowManager::LoadMenu(); });
 }
 
 void DeathPanel::Show() {

@@ -14,7 +14,8 @@ ENGINE_REGISTER(PausePanel) {
 void PausePanel::OnStart() {
     if (Engine::UI::Button* b = _menuButton.Get()) b->Clicked.Subscribe<&PausePanel::OnMenuButton>(this);
     if (Engine::UI::Button* b = _resumeButton.Get()) b->Clicked.Subscribe(this, [this] { Hide(); });
-    if (Engine::UI::Slider* s = _senseSlider.Get()) s->ValueChanged.Subscribe<&PausePanel::OnSenseSlider>(this);
+    if (Engine::UI::Slider* s = _senseSlider.Get())
+        s->ValueChanged.Subscribe<&PausePanel::OnSenseSlider>(this);
 }
 
 void PausePanel::Show() {

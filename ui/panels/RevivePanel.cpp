@@ -6,13 +6,16 @@
 #include "ui/panels/DeathPanel.h"
 
 ENGINE_REGISTER(RevivePanel) {
-    t.Field("_reviveButton", &RevivePanel::_reviveButton).Field("_continueButton", &RevivePanel::_continueButton);
-    t.Method("OnReviveButton", &RevivePanel::OnReviveButton).Method("ShowDeathPanel", &RevivePanel::ShowDeathPanel);
+    t.Field("_reviveButton", &RevivePanel::_reviveButton)
+        .Field("_continueButton", &RevivePanel::_continueButton);
+    t.Method("OnReviveButton", &RevivePanel::OnReviveButton)
+        .Method("ShowDeathPanel", &RevivePanel::ShowDeathPanel);
 }
 
 void RevivePanel::OnStart() {
     if (Engine::UI::Button* b = _reviveButton.Get()) b->Clicked.Subscribe<&RevivePanel::OnReviveButton>(this);
-    if (Engine::UI::Button* b = _continueButton.Get()) b->Clicked.Subscribe<&RevivePanel::ShowDeathPanel>(this);
+    if (Engine::UI::Button* b = _continueButton.Get())
+        b->Clicked.Subscribe<&RevivePanel::ShowDeathPanel>(this);
 }
 
 void RevivePanel::OnReviveButton() {

@@ -5,12 +5,14 @@
 
 ENGINE_REGISTER(WeaponOfferPanel) {
     t.Field("_adButton", &WeaponOfferPanel::_adButton).Field("_skipButton", &WeaponOfferPanel::_skipButton);
-    t.Method("OnAdButton", &WeaponOfferPanel::OnAdButton).Method("OnSkipButton", &WeaponOfferPanel::OnSkipButton);
+    t.Method("OnAdButton", &WeaponOfferPanel::OnAdButton)
+        .Method("OnSkipButton", &WeaponOfferPanel::OnSkipButton);
 }
 
 void WeaponOfferPanel::OnStart() {
     if (Engine::UI::Button* b = _adButton.Get()) b->Clicked.Subscribe<&WeaponOfferPanel::OnAdButton>(this);
-    if (Engine::UI::Button* b = _skipButton.Get()) b->Clicked.Subscribe<&WeaponOfferPanel::OnSkipButton>(this);
+    if (Engine::UI::Button* b = _skipButton.Get())
+        b->Clicked.Subscribe<&WeaponOfferPanel::OnSkipButton>(this);
 }
 
 void WeaponOfferPanel::OnAdButton() {

@@ -4,13 +4,16 @@
 #include "ui/BattlePlayer.h"
 
 ENGINE_REGISTER(WeaponRespawnPanel) {
-    t.Field("_adButton", &WeaponRespawnPanel::_adButton).Field("_skipButton", &WeaponRespawnPanel::_skipButton);
-    t.Method("OnAdButton", &WeaponRespawnPanel::OnAdButton).Method("OnSkipButton", &WeaponRespawnPanel::OnSkipButton);
+    t.Field("_adButton", &WeaponRespawnPanel::_adButton)
+        .Field("_skipButton", &WeaponRespawnPanel::_skipButton);
+    t.Method("OnAdButton", &WeaponRespawnPanel::OnAdButton)
+        .Method("OnSkipButton", &WeaponRespawnPanel::OnSkipButton);
 }
 
 void WeaponRespawnPanel::OnStart() {
     if (Engine::UI::Button* b = _adButton.Get()) b->Clicked.Subscribe<&WeaponRespawnPanel::OnAdButton>(this);
-    if (Engine::UI::Button* b = _skipButton.Get()) b->Clicked.Subscribe<&WeaponRespawnPanel::OnSkipButton>(this);
+    if (Engine::UI::Button* b = _skipButton.Get())
+        b->Clicked.Subscribe<&WeaponRespawnPanel::OnSkipButton>(this);
 }
 
 void WeaponRespawnPanel::OnAdButton() {

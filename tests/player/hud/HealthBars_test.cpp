@@ -48,7 +48,8 @@ protected:
         _scene = LoadScene("Bars", R"({"objects": [
             {"id": "hp", "name": "Monster", "behaviours": [{"type": "HealthController"}]},
             {"name": "Label", "behaviours": [{"type": "HealthSlider", "_view": "view", "_healthController": "hp",
-              "_hideFull": )" + std::string(hideFull ? "true" : "false") + R"(}],
+              "_hideFull": )" + std::string(hideFull ? "true" : "false") +
+                                       R"(}],
              "children": [{"id": "view", "name": "View", "children": [
                {"name": "Bar", "active": false, "behaviours": [{"type": "MySlider", "_sliderFillImage": "fill", "_countText": "count"}],
                 "children": [{"name": "Fill", "behaviours": [{"type": "Engine::UI::Image", "id": "fill", "fillMethod": "Horizontal"}]},

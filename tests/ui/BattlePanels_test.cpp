@@ -103,17 +103,17 @@ protected:
         T* panel = ui->GetPanel<T>();
         return panel && panel->GetGameObject().ActiveInHierarchy();
     }
-    Engine::GameObject* Find(const std::string& path) const {
+    Engine::GameObject* Find(const std::string& path) {
         Engine::GameObject* o = World().FindScene("Service")->Find(path);
         EXPECT_NE(o, nullptr) << path;
         return o;
     }
     template <class T>
-    T* Get(const std::string& path) const {
+    T* Get(const std::string& path) {
         Engine::GameObject* o = Find(path);
         return o ? o->GetBehaviour<T>() : nullptr;
     }
-    std::string TextAt(const std::string& path) const {
+    std::string TextAt(const std::string& path) {
         auto* t = Get<Engine::UI::Text>(path);
         return t ? t->text : "<none>";
     }

@@ -1,6 +1,7 @@
 #include "ui/indicators/MoneyIndicator.h"
 
 #include "engine/core/ReflectImpl.h"
+#include "engine/ui/Text.h"
 #include "frame/PlayerData.h"
 
 ENGINE_REGISTER(MoneyIndicator) {

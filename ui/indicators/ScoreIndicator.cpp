@@ -2,6 +2,7 @@
 
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "frame/ScoreCounter.h"
 
 ENGINE_REGISTER(ScoreIndicator) {

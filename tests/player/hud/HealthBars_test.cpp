@@ -13,6 +13,8 @@
 #include "ui/UIManager.h"
 #include "ui/widgets/MySlider.h"
 
+#include <fmt/format.h>
+
 using namespace GameTest;
 
 class PlayerHealthBarTest : public GameFixture {};
@@ -27,7 +29,8 @@ TEST_F(PlayerHealthBarTest, TheBattlePanelsBarFollowsThePlayersHealthRoundedUp) 
     auto* fill = service->Find("UI/GamePanel/HealthBar/Bar/Fill")->GetBehaviour<Engine::UI::Image>();
     auto* count = service->Find("UI/GamePanel/HealthBar/Bar/Count")->GetBehaviour<Engine::UI::Text>();
     HealthController* health = PlayerController::Instance->Health();
-    ASSERT_FLOAT_EQ(health->MaxHp, 100);
+    EXPECT_EQ(count->text, fmt::format("{0}/{0}", health->MaxHp)) << "full at the start";
+    health->Init(100);
     EXPECT_FLOAT_EQ(fill->FillAmount(), 1.0f);
     EXPECT_EQ(count->text, "100/100");
 

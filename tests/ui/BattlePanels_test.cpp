@@ -132,6 +132,7 @@ protected:
     void DieAndWaitFor() {
         player->Health()->Kill();
         RunUntil([&] { return IsOpen<T>(); }, 200);
+        World().RunFrames(1);  // the panel's first start binds its buttons
     }
     void TapBack() {
         auto* input = Engine::Input::InputSystem::Find();

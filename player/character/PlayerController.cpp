@@ -290,6 +290,8 @@ Engine::Routine PlayerController::ReviveAfter(float seconds) {
 
 void PlayerController::RevivePlayer() {
     StopRoutine(_pendingRevive);  // revived another way first: the self-revival is not wanted any more
+    // Up before the countdown panel came: it is not wanted any more either.
+    if (UIManager* ui = UIManager::Instance.Get()) ui->CancelDelayedShow<CountdownPanel>();
     GetTransform().SetPosition(_startPosition);
     if (HealthController* health = Health()) health->Reset();
 

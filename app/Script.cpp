@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "combat/HealthController.h"
 #include "engine/core/Cursor.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -7,6 +8,7 @@
 #include "engine/render/behaviours/RenderWorld.h"
 #include "engine/ui/Button.h"
 #include "frame/GameFlowManager.h"
+#include "player/character/PlayerController.h"
 #include "ui/UIManager.h"
 
 #include <SDL.h>
@@ -397,6 +399,11 @@ bool ScriptRunner::Step(const ScriptStep& step, std::string& failure) {
             {"GameFlowManager.LoadMenu", [] { GameFlowManager::LoadMenu(); }},
             {"PauseGame", [] { GameFlowManager::PauseGame(true); }},
             {"ResumeGame", [] { GameFlowManager::PauseGame(false); }},
+            {"KillPlayer",
+             [] {
+                 PlayerController* player = PlayerController::Instance.Get();
+                 if (HealthController* health = player ? player->Health() : nullptr) health->Kill();
+             }},
         };
         auto it = ops.find(arg(1));
         if (it == ops.end()) return failure = "unknown operation \"" + arg(1) + "\"", false;

@@ -15,8 +15,8 @@
 //   expect active <path>          that object is active in the hierarchy
 //   expect inactive <path>        that object is not active in the hierarchy
 //   expect timescale 1            the time scale
-//   call <operation>              GameFlowManager.RestartScene, GameFlowManager.LoadMenu, PauseGame or
-//                                 ResumeGame
+//   call <operation>              GameFlowManager.RestartScene, GameFlowManager.LoadMenu, PauseGame,
+//                                 ResumeGame or KillPlayer (the battle player's health runs out)
 //   state                         print the active scene, the loaded scenes, the open panels and the time
 //                                 scale
 //   dump                          print the scene tree with every authored field

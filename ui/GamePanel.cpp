@@ -2,6 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/ui/Image.h"
+#include "ui/UIManager.h"
+#include "ui/panels/PausePanel.h"
+#include "ui/widgets/SimpleBlockUI.h"
+#include "ui/widgets/TextBlock.h"
 
 ENGINE_REGISTER(GamePanel) {
     t.Field("crosshair", &GamePanel::crosshair)
@@ -11,17 +16,37 @@ ENGINE_REGISTER(GamePanel) {
         .Field("rpgAdBtn", &GamePanel::rpgAdBtn)
         .Field("grendaeLauncherBtn", &GamePanel::grendaeLauncherBtn)
         .Field("OnNextbotSoundToggle", &GamePanel::OnNextbotSoundToggle)
+        .Field("_pauseButton", &GamePanel::_pauseButton)
+        .Field("_weaponInfo", &GamePanel::_weaponInfo)
+        .Field("adTimerBlock", &GamePanel::adTimerBlock)
         .Field("_nextbotSoundButton", &GamePanel::_nextbotSoundButton)
+        .Field("_soundOnIcon", &GamePanel::_soundOnIcon)
+        .Field("_soundOffIcon", &GamePanel::_soundOffIcon)
         .Field("_touchControls", &GamePanel::_touchControls);
     t.Method("HandleHumanGameMode", &GamePanel::HandleHumanGameMode)
         .Method("HandleNextbotGameMode", &GamePanel::HandleNextbotGameMode)
         .Method("HandleToiletGameMode", &GamePanel::HandleToiletGameMode)
-        .Method("ToggleNextbotSound", &GamePanel::ToggleNextbotSound);
+        .Method("ToggleNextbotSound", &GamePanel::ToggleNextbotSound)
+        .Method("OnPauseButton", &GamePanel::OnPauseButton);
 }
 
 void GamePanel::OnStart() {
+    if (Engine::UI::Button* b = _pauseButton.Get()) b->Clicked.Subscribe<&GamePanel::OnPauseButton>(this);
     if (Engine::UI::Button* b = _nextbotSoundButton.Get())
         b->Clicked.Subscribe<&GamePanel::ToggleNextbotSound>(this);
+}
+
+void GamePanel::OnPauseButton() {
+    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowPanel<PausePanel>();
+}
+
+void GamePanel::ShowWeaponInfo(bool show) {
+    SimpleBlockUI* block = _weaponInfo.Get();
+    if (!block) return;
+    if (show)
+        block->Show();
+    else
+        block->Hide();
 }
 
 void GamePanel::ShowArmedControls(bool show) {
@@ -58,4 +83,7 @@ void GamePanel::ToggleNextbotSound() {
     OnNextbotSoundToggle.Invoke();
     NextbotSoundToggled.Raise();
     _isNextbotSoundPlaying = !_isNextbotSoundPlaying;
+    Engine::UI::Button* button = _nextbotSoundButton.Get();
+    Engine::UI::Image* image = button ? button->GetBehaviour<Engine::UI::Image>() : nullptr;
+    if (image) image->sprite = _isNextbotSoundPlaying ? _soundOnIcon : _soundOffIcon;
 }

@@ -3,8 +3,12 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Sprite.h"
 #include "ui/PanelUI.h"
 #include "ui/TouchControlsVisibility.h"
+
+class SimpleBlockUI;
+class TextBlock;
 
 class GamePanel : public PanelUI {
     ENGINE_BEHAVIOUR(GamePanel, PanelUI)
@@ -19,13 +23,23 @@ public:
     void HandleNextbotGameMode();
     void HandleToiletGameMode();
     void ToggleNextbotSound();
+    void OnPauseButton();
+    /// The weapon block: shown once a weapon is equipped.
+    void ShowWeaponInfo(bool show);
     bool IsNextbotSoundPlaying() const { return _isNextbotSoundPlaying; }
+    /// The advertisement countdown line.
+    TextBlock* AdTimerBlock() const { return adTimerBlock.Get(); }
 
 private:
     void ShowArmedControls(bool show);
     void ShowSoundButton(bool show);
 
+    Engine::Ref<Engine::UI::Button> _pauseButton;
+    Engine::Ref<SimpleBlockUI> _weaponInfo;
+    Engine::Ref<TextBlock> adTimerBlock;
     Engine::Ref<Engine::UI::Button> _nextbotSoundButton;
+    Engine::UI::Sprite* _soundOnIcon = nullptr;
+    Engine::UI::Sprite* _soundOffIcon = nullptr;
     /// The on-screen sticks and buttons, shown in the armed modes once a finger touches the screen.
     Engine::Ref<TouchControlsVisibility> _touchControls;
     bool _isNextbotSoundPlaying = false;

@@ -6,6 +6,7 @@
 
 ENGINE_REGISTER(MenuPanel) {
     t.Method("HumansVsNextbots", &MenuPanel::HumansVsNextbots)
+        .Method("NextbotsVsHumans", &MenuPanel::NextbotsVsHumans)
         .Method("AgentsVsToilets", &MenuPanel::AgentsVsToilets)
         .Method("ToiletsVsAgents", &MenuPanel::ToiletsVsAgents);
 }
@@ -32,6 +33,9 @@ void ChooseMode() {
 
 void MenuPanel::HumansVsNextbots() {
     ChooseMode<&GameModeManager::SetHumanGameMode>();
+}
+void MenuPanel::NextbotsVsHumans() {
+    ChooseMode<&GameModeManager::SetNextbotGameMode>();
 }
 void MenuPanel::AgentsVsToilets() {
     ChooseMode<&GameModeManager::SetAgentsGameMode>();

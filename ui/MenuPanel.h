@@ -9,6 +9,8 @@ class MenuPanel : public PanelUI {
     ENGINE_BEHAVIOUR(MenuPanel, PanelUI)
 public:
     void HumansVsNextbots();
+    /// The monster's side: hunting humans.
+    void NextbotsVsHumans();
     void AgentsVsToilets();
     void ToiletsVsAgents();
 };

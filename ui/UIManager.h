@@ -39,6 +39,11 @@ public:
     T* GetPanel() const {
         return static_cast<T*>(FindPanel(T::StaticType()));
     }
+    /// Drops a delayed show that has not happened yet when its panel is a T.
+    template <class T>
+    void CancelDelayedShow() {
+        if (dynamic_cast<T*>(_waitingPanel.Get())) _waitingPanel.Reset();
+    }
 
     void ShowPanel(PanelUI* panel);
     void HideAllActivePanels();

@@ -119,6 +119,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::RightShift, "RightShift"},
     {Key::RightAlt, "RightAlt"},
     {Key::RightMeta, "RightMeta"},
+    {Key::AppBack, "AppBack"},
 };
 
 constexpr std::array<std::string_view, MouseButtonCount> kMouseButtons = {

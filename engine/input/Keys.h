@@ -114,6 +114,8 @@ enum class Key : uint16_t {
     RightShift,
     RightAlt,
     RightMeta,
+    /// A phone's Back key (Android's system back, "AC Back" to the window layer).
+    AppBack = 270,
 };
 /// Size of a table indexed by key code.
 inline constexpr int KeyCodeCount = 512;

@@ -18,6 +18,7 @@ static_assert(static_cast<int>(Key::F12) == SDL_SCANCODE_F12);
 static_assert(static_cast<int>(Key::UpArrow) == SDL_SCANCODE_UP);
 static_assert(static_cast<int>(Key::NumpadPeriod) == SDL_SCANCODE_KP_PERIOD);
 static_assert(static_cast<int>(Key::RightMeta) == SDL_SCANCODE_RGUI);
+static_assert(static_cast<int>(Key::AppBack) == SDL_SCANCODE_AC_BACK);
 static_assert(KeyCodeCount == SDL_NUM_SCANCODES);
 
 struct InputSystem::SdlGamepads {

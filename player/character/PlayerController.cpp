@@ -19,8 +19,11 @@
 #include "frame/SimpleFollowTarget.h"
 #include "player/character/Character.h"
 #include "player/character/Loadout.h"
+#include "services/ads/Ads.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
+#include "ui/panels/RevivePanel.h"
+#include "ui/panels/WeaponRespawnPanel.h"
 
 #include <cmath>
 #include <random>
@@ -43,6 +46,11 @@ ENGINE_REGISTER(PlayerController) {
         .Method("ShowWeapon", &P::ShowWeapon)
         .Method("SwitchDevice", &P::SwitchDevice)
         .Method("RevivePlayer", &P::RevivePlayer);
+}
+
+void PlayerController::OnCreate() {
+    Instance = this;
+    IBattlePlayer::Register(*this);
 }
 
 // --- Companions, looked up on first use ---
@@ -180,8 +188,7 @@ void PlayerController::EquipWeapon(const WeaponInfo* weaponInfo) {
     character->EquipWeapon(weaponInfo->InventoryIndex());
     character->ShowWeapon();
     if (UIManager* ui = UIManager::Instance.Get())
-        if (GamePanel* panel = ui->GetPanel<GamePanel>())
-            if (panel->weaponInfo) panel->weaponInfo->SetActive(true);
+        if (GamePanel* panel = ui->GetPanel<GamePanel>()) panel->ShowWeaponInfo(true);
     Engine::Log::Info("Eqip Weapon");
 }
 
@@ -224,12 +231,20 @@ void PlayerController::OnDeath() {
         StartRoutine(ReviveAfter(2));
         return;
     }
+    // The battle's way on from here is a countdown panel; a battle without the interface (a bare test map)
+    // gets the player up by itself a little later, so it never ends in a dead player with nothing to do.
+    UIManager* ui = UIManager::Instance.Get();
     const bool weaponRespawn = Loadout::Current().IsUnarmedStartFeature();
-    // The battle has no revive or weapon-respawn panel yet: until it does, the player gets up by itself a
-    // little after the panel would have come, so a battle never ends in a dead player with nothing to do.
-    Engine::Log::Info("PlayerController: the player died; with no {} panel yet it revives in {} s",
-                      weaponRespawn ? "weapon-respawn" : "revive", kReviveWithoutPanel);
-    _pendingRevive = StartRoutine(ReviveAfter(kReviveWithoutPanel));
+    PanelUI* panel = nullptr;
+    if (ui && weaponRespawn)
+        panel = ui->ShowPanel<WeaponRespawnPanel>(kDeathPanelDelay);
+    else if (ui)
+        panel = ui->ShowPanel<RevivePanel>(kDeathPanelDelay);
+    if (!panel) {
+        Engine::Log::Info("PlayerController: the player died with no {} panel; it revives in {} s",
+                          weaponRespawn ? "weapon-respawn" : "revive", kReviveWithoutPanel);
+        _pendingRevive = StartRoutine(ReviveAfter(kReviveWithoutPanel));
+    }
 }
 
 void PlayerController::SpawnRagdoll() {
@@ -275,6 +290,8 @@ Engine::Routine PlayerController::ReviveAfter(float seconds) {
 
 void PlayerController::RevivePlayer() {
     StopRoutine(_pendingRevive);  // revived another way first: the self-revival is not wanted any more
+    // Up before the countdown panel came: it is not wanted any more either.
+    if (UIManager* ui = UIManager::Instance.Get()) ui->CancelDelayedShow<CountdownPanel>();
     GetTransform().SetPosition(_startPosition);
     if (HealthController* health = Health()) health->Reset();
 
@@ -293,8 +310,11 @@ void PlayerController::RevivePlayer() {
         _invulnerability = StartRoutine(EndInvulnerability());
     }
     OnPlayerSpawned();
-    if (Loadout::Current().IsUnarmedStartFeature())
-        Engine::Log::Info("PlayerController: revived; a \"Revive\" interstitial would be requested");
+    if (Loadout::Current().IsUnarmedStartFeature()) Ads::ShowInterstitial(AdPlacement::Revive);
+}
+
+void PlayerController::SetArmedOnSpawn(bool armed) {
+    Loadout::Current().SetArmedState(armed);
 }
 
 Engine::Routine PlayerController::EndInvulnerability() {

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "ui/BattlePlayer.h"
 
 class AudioClipSO;
 class Character;
@@ -27,12 +28,12 @@ class CharacterController;
 }
 }  // namespace Engine
 
-class PlayerController : public Engine::Behaviour {
+class PlayerController : public Engine::Behaviour, public IBattlePlayer {
     ENGINE_BEHAVIOUR(PlayerController, Engine::Behaviour)
 public:
     static inline Engine::Ref<PlayerController> Instance;
 
-    void OnCreate() override { Instance = this; }
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
     /// The body stands on its own once the map started: it goes with the controller.
@@ -49,7 +50,9 @@ public:
     void EquipWeapon(const WeaponInfo* weaponInfo);
     /// Teleports the body: its capsule controller is switched off for the move.
     void SetPosition(const Engine::Vector3& pos);
-    void RevivePlayer();
+    void RevivePlayer() override;
+    /// The next spawn hands out a firearm in a battle that starts unarmed.
+    void SetArmedOnSpawn(bool armed) override;
 
     SimpleFollowTarget* FollowTarget();
     /// The crosshair's automatic-fire ray caster on this object (by its registered type), or null.
@@ -75,7 +78,9 @@ private:
     Engine::Routine ReviveAfter(float seconds);
     Engine::Routine EndInvulnerability();
 
-    /// Seconds from death to getting up while the battle has no revive panel.
+    /// Seconds from death to the countdown panel.
+    static constexpr float kDeathPanelDelay = 2;
+    /// Seconds from death to getting up where the battle has no countdown panel.
     static constexpr float kReviveWithoutPanel = 4;
 
     float _reviveInvulnerableTime = 3;

@@ -5,7 +5,6 @@
 #include "engine/core/ReflectImpl.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "frame/GameFlowManager.h"
 #include "player/character/PlayerController.h"
 
 ENGINE_REGISTER(DesktopPlay) {}
@@ -29,11 +28,6 @@ bool DesktopPlay::BodyShown() const {
 void DesktopPlay::OnFrame() {
     Engine::Input::InputSystem* input = Engine::Input::InputSystem::Find();
     if (!input) return;
-    if (Engine::Input::Action* pause = input->FindAction("Player/Pause");
-        pause && pause->WasPerformedThisFrame()) {
-        GameFlowManager::PauseGame(!Paused());
-        _engaged = false;
-    }
     using Engine::Input::MouseButton;
     if (!Paused() && BodyShown() &&
         (input->MouseButtonWentDown(MouseButton::Left) || input->MouseButtonWentDown(MouseButton::Right)))

@@ -1,8 +1,8 @@
 #pragma once
 // Desktop play around a player body (the first-person player's, or a monster's): the mouse pointer is
-// captured for mouse look once the player clicks into the game and freed while the game is paused or the
-// body is down; the pause key stops
-// and resumes the game. Touch play never captures anything.
+// captured for mouse look once the player clicks into the game and freed while the game is paused (a pausing
+// panel is open) or the body is down. The pause itself belongs to the interface's Back. Touch play never
+// captures anything.
 #include "engine/core/Behaviour.h"
 
 class DesktopPlay : public Engine::Behaviour {

@@ -12,6 +12,7 @@
 #include "npc/Spawners.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
+#include "ui/panels/RevivePanel.h"
 
 #include <algorithm>
 
@@ -46,6 +47,10 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
     for (int frame = 0; frame < 60 * 60; ++frame) {
         const int deathsBefore = deaths;
         World().Frame();
+        // Swarmed, the player watches the revive advertisement each time and plays on.
+        if (RevivePanel* revive = UIManager::Instance->GetPanel<RevivePanel>();
+            revive && revive->GetGameObject().ActiveSelf())
+            revive->OnAdShown();
         // Every monster that died before this frame has been replaced: only this frame's deaths may be
         // missing.
         if (frame > 2 && MyCombat::CombatTargetsHolder::GetCount(false) + (deaths - deathsBefore) < 50)

@@ -1,0 +1,123 @@
+// What the player sees of the battle's interface: the real program in a window (SDL's offscreen GL), played
+// by scripts, with its screenshots checked on their pixels.
+#include "GameFixture.h"
+#include "engine/render/Image.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+using namespace GameTest;
+
+namespace {
+
+struct Shot {
+    Engine::Render::Image image;
+    bool ok = false;
+};
+
+constexpr const char* kToBattle =
+    "until panel MenuPanel 5\nclick MenuPanel/HumansButton\nclick LevelsPanel/ArenaButton\n"
+    "until scene Arena 5\nuntil panel GamePanel 5\n";
+
+Shot RunWindowed(const TempFolder& data, const std::string& script) {
+    data.Write("script.txt", script);
+    const auto png = data.Path() / "shot.png";
+    // The GL driver keeps some memory until the process ends; the leak checker is off for this child only.
+    const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(GAME_BINARY) + " --fixed-clock --data-dir " +
+                                data.Path().string() + " --script " + (data.Path() / "script.txt").string() +
+                                " --screenshot " + png.string() + " > " + (data.Path() / "out.txt").string() +
+                                " 2>&1";
+    Shot shot;
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return shot;
+    shot.image = Engine::Render::LoadImageFile(png);
+    shot.ok = !shot.image.Empty();
+    return shot;
+}
+
+/// A part of the picture, in fractions of its width and height from the top-left corner.
+struct Area {
+    float x0, y0, x1, y1;
+};
+
+/// The share of the area's pixels within `tolerance` (0..255 per channel) of a colour.
+float ShareNear(const Engine::Render::Image& image, Area area, int r, int g, int b, int tolerance = 30) {
+    int count = 0, total = 0;
+    for (int y = static_cast<int>(area.y0 * image.height); y < static_cast<int>(area.y1 * image.height); ++y)
+        for (int x = static_cast<int>(area.x0 * image.width); x < static_cast<int>(area.x1 * image.width);
+             ++x) {
+            const Engine::Color p = image.Pixel(x, y);
+            auto near = [&](float v, int want) {
+                return std::abs(static_cast<int>(v * 255 + 0.5f) - want) <= tolerance;
+            };
+            ++total;
+            if (near(p.r, r) && near(p.g, g) && near(p.b, b)) ++count;
+        }
+    return total ? static_cast<float>(count) / static_cast<float>(total) : 0.0f;
+}
+
+}  // namespace
+
+namespace {
+
+// Sprite colours of the interface skin.
+constexpr int kRed[] = {236, 70, 62};
+constexpr int kPaper[] = {250, 247, 240};
+constexpr int kGreen[] = {84, 200, 76};
+constexpr int kBlue[] = {56, 144, 236};
+constexpr int kNight[] = {36, 42, 60};
+constexpr int kWhite[] = {255, 255, 255};
+
+constexpr Area kHealthBar{0.07f, 0.04f, 0.29f, 0.09f};
+constexpr Area kScore{0.42f, 0.04f, 0.58f, 0.12f};
+constexpr Area kPauseButton{0.92f, 0.04f, 0.98f, 0.13f};
+constexpr Area kMiddle{0.3f, 0.3f, 0.7f, 0.7f};
+constexpr Area kLeftButton{0.25f, 0.6f, 0.5f, 0.8f};
+constexpr Area kRightButton{0.5f, 0.6f, 0.75f, 0.8f};
+constexpr Area kTitle{0.35f, 0.18f, 0.65f, 0.28f};
+
+float Share(const Shot& shot, Area area, const int (&colour)[3]) {
+    return ShareNear(shot.image, area, colour[0], colour[1], colour[2]);
+}
+
+}  // namespace
+
+TEST(BattleScreens, TheHumanBattleShowsTheHealthBarTheScoreAndThePauseButtonOverTheArena) {
+    TempFolder data;
+    const Shot shot = RunWindowed(data, std::string(kToBattle) + "wait 1\n");
+    ASSERT_TRUE(shot.ok) << "the game did not run or save a screenshot";
+    EXPECT_GT(Share(shot, kHealthBar, kRed), 0.15f) << "the full red health bar top-left";
+    EXPECT_GT(Share(shot, kScore, kNight), 0.6f) << "the score's dark plate top-centre";
+    EXPECT_GT(Share(shot, kPauseButton, kWhite), 0.05f) << "the pause icon top-right";
+    EXPECT_LT(Share(shot, kMiddle, kPaper), 0.02f) << "no panel over the battle";
+}
+
+TEST(BattleScreens, BackInABattleDimsItUnderThePausePanel) {
+    TempFolder data;
+    const Shot shot = RunWindowed(data, std::string(kToBattle) +
+                                            "wait 1\ntap Escape\nframes 3\nexpect panel PausePanel\n"
+                                            "expect timescale 0\n");
+    ASSERT_TRUE(shot.ok) << "the game did not run or save a screenshot";
+    EXPECT_GT(Share(shot, kMiddle, kPaper), 0.5f) << "the pause panel's light frame";
+    EXPECT_GT(Share(shot, kLeftButton, kGreen), 0.2f) << "the green resume button";
+    EXPECT_GT(Share(shot, kRightButton, kBlue), 0.2f) << "the blue menu button";
+    EXPECT_LT(Share(shot, kHealthBar, kRed), 0.02f) << "the battle panel dimmed behind it";
+    EXPECT_GT(Share(shot, kScore, kNight), 0.6f) << "but still there";
+}
+
+TEST(BattleScreens, ADeathPassedOnTheRevivePanelEndsOnTheDeathPanel) {
+    TempFolder data;
+    const Shot shot = RunWindowed(
+        data, std::string(kToBattle) +
+                  "wait 1\ncall KillPlayer\nuntil panel RevivePanel 5\nexpect timescale 0\n"
+                  "click RevivePanel/Frame/ContinueButton\nuntil panel DeathPanel 5\n"
+                  "expect nopanel GamePanel\nexpect active DeathPanel/Frame/NewRecord\nframes 3\n");
+    ASSERT_TRUE(shot.ok) << "the game did not run or save a screenshot";
+    EXPECT_GT(Share(shot, kMiddle, kPaper), 0.5f) << "the death panel's frame";
+    EXPECT_GT(Share(shot, kTitle, kRed), 0.05f) << "the red title";
+    EXPECT_GT(Share(shot, kLeftButton, kGreen), 0.2f) << "the green restart button";
+    EXPECT_GT(Share(shot, kRightButton, kBlue), 0.2f) << "the blue menu button";
+    EXPECT_LT(Share(shot, kHealthBar, kRed), 0.02f) << "no battle panel";
+}

@@ -1,0 +1,3 @@
+target_sources(game_npc_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/NpcLabels_test.cpp
+)

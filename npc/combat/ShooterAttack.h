@@ -17,6 +17,7 @@ public:
 
     /// Firing or resting; a gunner without a gun never gets ready.
     bool IsCooldown() const override;
+    using Attack::Init;
     /// Once: listens to the end of the gun's bursts.
     void Init();
     MyCombat::CombatTarget* AttackNearestTarget() override;

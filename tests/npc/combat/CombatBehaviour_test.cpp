@@ -8,6 +8,7 @@
 #include "engine/navigation/behaviours/NavMeshAgent.h"
 #include "engine/physics/behaviours/Collider.h"
 #include "npc/combat/Attack.h"
+#include "npc/combat/CombatNpcInfo.h"
 #include "npc/combat/FighterBehaviour.h"
 
 #include <algorithm>

@@ -10,9 +10,14 @@
 #include "engine/physics/behaviours/PhysicsWorld.h"
 #include "engine/testing/CallRecorder.h"
 #include "engine/tween/Tween.h"
+#include "npc/StateController.h"
 #include "npc/views/FighterView.h"
 
 #include <string>
+
+// g++ 12 reports the members an NpcSpec designated initializer leaves to their defaults (a false positive for
+// designated initializers); the tests that include this name only what differs from the default NPC.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace GameTest {
 

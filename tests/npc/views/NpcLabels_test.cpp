@@ -81,7 +81,7 @@ TEST_F(NpcLabelsTest, AnEmptyOrMissingNamesFileIsToldAndGivesAnonymous) {
         ASSERT_NE(names, nullptr);
         EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "npc/names.txt holds no names"));
         EXPECT_EQ(names->GetRandomNickname(), "Anonymous");
-        _world->UnloadSceneAsync("Names");
+        _world->UnloadSceneAsync(names->GetGameObject().GetScene());
         _world->Frame();
     }
     Engine::Log::Capture log;

@@ -23,5 +23,6 @@ void NpcHealthBar::OnDisable() {
 }
 
 void NpcHealthBar::OnHealthChanged(float hp, float maxHp) {
-    if (Engine::UI::Image* fill = _fill.Get()) fill->SetFillAmount(maxHp > 0 ? std::clamp(hp / maxHp, 0.0f, 1.0f) : 0.0f);
+    if (Engine::UI::Image* fill = _fill.Get())
+        fill->SetFillAmount(maxHp > 0 ? std::clamp(hp / maxHp, 0.0f, 1.0f) : 0.0f);
 }

@@ -140,6 +140,8 @@ TEST_F(AttackMovementTest, StopAfterDisableLeavesTheAgentOffAndGoingAndSetTarget
     _world->Frame();
     auto* movement = Get<NavigationMovement>("Npc");
     auto* agent = Get<Engine::Navigation::NavMeshAgent>("Npc");
+    movement->SetTarget({0, 0, 10});
+    ASSERT_FALSE(agent->IsStopped());
     movement->Disable();
     movement->Stop();
     EXPECT_FALSE(agent->Enabled());

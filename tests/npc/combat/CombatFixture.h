@@ -120,6 +120,11 @@ protected:
     }
     /// The floor and its navigation mesh, then `objects`.
     Engine::Scene* Arena(const std::string& objects) {
+        // Every enemy counts at any distance: the NPCs of the last arena must not join in.
+        if (_scene) {
+            _world->UnloadSceneAsync(_scene);
+            _world->Frame();
+        }
         _scene = LoadScene("Arena" + std::to_string(++_arenas), R"({"objects": [
           {"name": "Navigation", "behaviours": [{"type": "Engine::Navigation::NavMeshSurface"}]},
           {"name": "Floor", "position": [0, -0.1, 0], "behaviours": [

@@ -47,7 +47,8 @@ TEST_F(NpcContentTest, EveryCombatNpcTemplateComesAliveWithItsKindANicknameAndAH
         ASSERT_NE(npc, nullptr);
         World().RunFrames(2);
         EXPECT_EQ(log.Count(Engine::Log::Level::Error), 0u);
-        EXPECT_TRUE(npc->GetBehaviour<MyNpc::CombatBehaviour>() || npc->GetBehaviour<MyNpc::PassiveTurretBehaviour>());
+        EXPECT_TRUE(npc->GetBehaviour<MyNpc::CombatBehaviour>() ||
+                    npc->GetBehaviour<MyNpc::PassiveTurretBehaviour>());
         HealthController* health = npc->GetBehaviour<HealthController>();
         ASSERT_NE(health, nullptr);
         EXPECT_FLOAT_EQ(health->MaxHp, c.maxHp);

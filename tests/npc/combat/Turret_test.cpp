@@ -10,6 +10,8 @@
 #include "npc/combat/PassiveTurretBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 using namespace GameTest;
 using namespace MyNpc;
@@ -93,11 +95,12 @@ TEST_F(CombatFightTest, ABrawlerAndAGunnerFightAChasingMonsterToTheDeath) {
     _assets.Write("npc/monster.asset.json", R"({"type": "NextbotInfo", "_maxHp": 100})");
     const std::string monster = R"({"name": "Monster", "position": [0, 0, 18], "behaviours": [
         {"type": "StateController"}, {"type": "Nextbot"},
-        {"type": "NextbotAttack", "_attackDamage": 0.5, "_attackDistance": 1.5},
+        {"type": "NextbotAttack", "_attackDamage": 0.1, "_attackDistance": 1.5},
         {"type": "NextbotMovement"}, {"type": "HealthController"}, {"type": "DamageHandler"},
         {"type": "Engine::Physics::CapsuleCollider", "radius": 0.5, "height": 2, "center": [0, 1, 0]},
-        {"type": "MyCombat::CombatTarget", "_isAlly": false},
-        {"type": "Engine::Navigation::NavMeshAgent", "speed": 2, "radius": 0.4}]})";
+        {"type": "MyCombat::CombatTarget", "_isAlly": false, "_aimTarget": "chest"},
+        {"type": "Engine::Navigation::NavMeshAgent", "speed": 2, "radius": 0.4}],
+      "children": [{"id": "chest", "name": "Chest", "position": [0, 1.2, 0]}]})";
     Arena(Npc({.name = "Brawler", .family = "FighterBehaviour", .ally = true}) + "," +
           Npc({.name = "Gunner",
                .attack = "MyNpc::ShooterAttack",
@@ -106,8 +109,17 @@ TEST_F(CombatFightTest, ABrawlerAndAGunnerFightAChasingMonsterToTheDeath) {
                .ally = true}) +
           "," + monster);
     HealthController* monsterHealth = Get<HealthController>("Monster");
+    // Blows of 10 are the brawler's, of 7 the gunner's bullets.
+    std::set<int> blows;
+    float last = 100;
+    monsterHealth->HealthChangedEvent.Subscribe([&](float hp, float) {
+        blows.insert(static_cast<int>(std::lround(last - hp)));
+        last = hp;
+    });
     ASSERT_TRUE(_world->RunUntil([&] { return monsterHealth->IsDeath; }, 30 * 60))
         << "the monster never died";
+    EXPECT_TRUE(blows.count(10)) << "the brawler's fists";
+    EXPECT_TRUE(blows.count(7)) << "the gunner's bullets";
     EXPECT_FALSE(Get<HealthController>("Brawler")->IsDeath);
     EXPECT_FALSE(Get<HealthController>("Gunner")->IsDeath);
     const auto& brawler = ViewOf("Brawler")->calls.Calls();

@@ -32,8 +32,9 @@ protected:
         for (const std::string name : {"Idle", "Run", "CombatIdle", "Death", "Attack0", "Attack1", "Attack2",
                                        "Attack3", "Attack4", "Attack5"}) {
             const bool loop = name == "Idle" || name == "Run" || name == "CombatIdle";
-            _assets.Write("anim/" + name + ".clip.json", R"({"name": ")" + name + R"(", "length": 0.5, "loop": )" +
-                                                             (loop ? "true" : "false") + R"(,
+            _assets.Write(
+                "anim/" + name + ".clip.json",
+                R"({"name": ")" + name + R"(", "length": 0.5, "loop": )" + (loop ? "true" : "false") + R"(,
                 "bones": [{"bone": "hip", "position": {"keys": [[0, 0, 1, 0], [0.5, 0, 1, 0]]}}]})");
             clips += std::string(clips.empty() ? "" : ", ") + "\"anim/" + name + ".clip.json\"";
         }
@@ -88,11 +89,11 @@ TEST_F(FighterViewTest, AnAttackClearsEveryStanceAndPlaysOneOfSixSwingsToItsEnd)
         ASSERT_GE(id, 0);
         ASSERT_LT(id, 6);
         picked.insert(id);
-        _world->Frame();
-        EXPECT_EQ(anim->CurrentStateName(), "Attack" + std::to_string(id));
-        // The fighter goes back to its stance in the same frame; the swing is not cut short.
+        // The fighter takes its stance again in the same frame; the swing is not cut short by it.
         view->CombatIdle();
-        _world->RunFrames(15);
+        _world->RunFrames(8);  // past the cross-fade into the swing
+        EXPECT_EQ(anim->CurrentStateName(), "Attack" + std::to_string(id));
+        _world->RunFrames(12);
         EXPECT_EQ(anim->CurrentStateName(), "Attack" + std::to_string(id)) << "mid-swing";
         _world->RunFrames(30);
         EXPECT_EQ(anim->CurrentStateName(), "CombatIdle");

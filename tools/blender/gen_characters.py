@@ -584,7 +584,12 @@ class Body:
 
     def ball(self, bone, at, radius, mat, subdivisions=1, scale=(1.0, 1.0, 1.0)):
         m = Matrix.Translation(V(*at)) @ Matrix.Diagonal((scale[0], scale[2], scale[1], 1.0))
+        first = len(self.b.bm.faces)
         self.b.ball(radius, mat, matrix=m, group=bone, subdivisions=subdivisions)
+        # Balls are shaded smooth: rounder, and their vertices are shared, which keeps the file small.
+        self.b.bm.faces.ensure_lookup_table()
+        for i in range(first, len(self.b.bm.faces)):
+            self.b.bm.faces[i].smooth = True
 
     def local_box(self, bone, lo, hi, mat, bevel=0.0):
         """A box in the bone's own rest frame (x across, y along the bone, z its pole side)."""
@@ -609,7 +614,7 @@ def Humanoid(rest, look):
     # Chest, shoulders, neck.
     body.box("chest", (-0.2 * w, 1.2, -0.12 * w), (0.2 * w, 1.5, 0.125 * w), top, bevel=0.05)
     for s in "lr":
-        body.ball("chest", Mirror((0.19 * w, 1.455, 0.0), s), 0.075 * w, sleeve)
+        body.ball("chest", Mirror((0.19 * w, 1.455, 0.0), s), 0.075 * w, sleeve, subdivisions=3)
     body.tube("neck", (0, 1.46, 0), (0, 1.6, 0), 0.055, 0.05, look.get("neck", skin), sides=8)
     # Head: a rounded block with a jaw, nose and eyes on the front.
     body.box("head", (-0.115, 1.57, -0.115), (0.115, 1.79, 0.11), skin, bevel=0.04)
@@ -620,16 +625,18 @@ def Humanoid(rest, look):
         body.box("head", Mirror((0.11, 1.64, -0.02), s), Mirror((0.125, 1.69, 0.015), s), skin)
     for s in "lr":
         # Arms: sleeve, forearm, a fist.
-        body.tube(f"upperarm_{s}", J("upperarm", s), J("forearm", s), 0.072 * w, 0.06 * w, sleeve, sides=10)
-        body.ball(f"forearm_{s}", J("forearm", s), 0.06 * w, sleeve)
+        body.tube(f"upperarm_{s}", J("upperarm", s), J("forearm", s), 0.072 * w, 0.06 * w, sleeve, sides=12)
+        body.ball(f"forearm_{s}", J("forearm", s), 0.06 * w, sleeve, subdivisions=2)
         body.tube(f"forearm_{s}", J("forearm", s), J("hand", s), 0.058 * w, 0.048 * w, look.get("forearm", sleeve),
-                  sides=10)
+                  sides=12)
         body.local_box(f"hand_{s}", (-0.048 * w, -0.01, -0.03 * w), (0.048 * w, HAND + 0.01, 0.036 * w), hands,
                        bevel=0.014)
+        # The thumb lies along the front of the fist.
+        body.local_box(f"hand_{s}", (-0.015 * w, 0.0, 0.03 * w), (0.015 * w, 0.065, 0.055 * w), hands, bevel=0.008)
         # Legs: trousers down to the boot.
-        body.tube(f"thigh_{s}", J("thigh", s), J("shin", s), 0.1 * w, 0.078 * w, legs, sides=10)
-        body.ball(f"shin_{s}", J("shin", s), 0.078 * w, look.get("knee", legs))
-        body.tube(f"shin_{s}", J("shin", s), J("foot", s), 0.076 * w, 0.062 * w, legs, sides=10)
+        body.tube(f"thigh_{s}", J("thigh", s), J("shin", s), 0.1 * w, 0.078 * w, legs, sides=12)
+        body.ball(f"shin_{s}", J("shin", s), 0.078 * w, look.get("knee", legs), subdivisions=2)
+        body.tube(f"shin_{s}", J("shin", s), J("foot", s), 0.076 * w, 0.062 * w, legs, sides=12)
         body.tube(f"shin_{s}", J("foot", s), Shift(J("foot", s), (0, 0.15, 0)), 0.068 * w,
                   0.072 * w, shoes, sides=10)
         fx = J("foot", s).x
@@ -650,7 +657,7 @@ def SoldierLook():
 
     def extras(body):
         # Helmet with a rim, a vest with pouches over the team shirt.
-        body.ball("head", (0, 1.75, -0.005), 0.15, helmet, subdivisions=2, scale=(1.0, 0.72, 1.05))
+        body.ball("head", (0, 1.75, -0.005), 0.15, helmet, subdivisions=3, scale=(1.0, 0.72, 1.05))
         body.tube("head", (0, 1.715, -0.005), (0, 1.74, -0.005), 0.158, 0.155, helmet, sides=12)
         body.box("head", (-0.125, 1.6, 0.04), (-0.114, 1.72, 0.06), strap)
         body.box("head", (0.114, 1.6, 0.04), (0.125, 1.72, 0.06), strap)

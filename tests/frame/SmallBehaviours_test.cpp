@@ -2,6 +2,8 @@
 // the camera, counting frames, the debug log and the light fades.
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ReflectImpl.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -17,6 +19,7 @@
 #include "frame/FrameCounter.h"
 #include "frame/LightingSceneManager.h"
 #include "frame/SetMaterialColor.h"
+#include "frame/TimeDestroyer.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -182,6 +185,57 @@ TEST_F(SmallBehavioursTest, LightAnimationTweensBothLightsAndASecondCallReplaces
     _world->RunFrames(60);
     EXPECT_NEAR(sky->ambientIntensity, 0.1f, 1e-4f) << "the first fade does not come back";
     EXPECT_NEAR(sun->intensity, 1.5f, 1e-4f);
+}
+
+}  // namespace
+
+/// A grabbable item as the sandbox's items will be: raises its grab event when picked up and let go.
+class GrabbableStandIn : public Engine::Behaviour, public IGrabNotifier {
+    ENGINE_BEHAVIOUR(GrabbableStandIn, Engine::Behaviour)
+public:
+    Engine::Event<bool>& GrabEvent() override { return _grab; }
+    void Grab(bool grabbed) { _grab.Raise(grabbed); }
+
+private:
+    Engine::Event<bool> _grab;
+};
+ENGINE_REGISTER(GrabbableStandIn) {}
+
+namespace {
+
+TEST_F(SmallBehavioursTest, TimeDestroyerRemovesTheItemTheSetTimeAfterItsLastRelease) {
+    Engine::Scene* scene = LoadScene("Items", R"({"objects": [{"name": "Crate", "behaviours": [
+        {"type": "GrabbableStandIn", "id": "item"},
+        {"type": "TimeDestroyer", "timeToDestroy": 20, "wandMe": "item"}]}]})");
+    auto* item = Get<GrabbableStandIn>(scene, "Crate");
+    Engine::Ref<Engine::GameObject> crate = Object(scene, "Crate");
+    auto present = [&] { return crate.Get() != nullptr; };
+    _world->RunFrames(60 * 30);
+    EXPECT_TRUE(present()) << "never released: no timer";
+
+    item->Grab(false);
+    _world->RunFrames(60 * 19);
+    item->Grab(true);  // picked up again 19 s after the release: the removal is cancelled
+    _world->RunFrames(60 * 5);
+    EXPECT_TRUE(present());
+
+    item->Grab(false);  // the full delay again
+    _world->RunFrames(60 * 19);
+    EXPECT_TRUE(present());
+    _world->RunFrames(60 * 1 + 2);
+    EXPECT_FALSE(present());
+}
+
+TEST_F(SmallBehavioursTest, TimeDestroyerRefusesAnItemThatCannotBeGrabbed) {
+    Engine::Log::Capture log;
+    Engine::Scene* scene = LoadScene("Items", R"({"objects": [{"name": "Lamp", "behaviours": [
+        {"type": "Rotator", "id": "spin"}, {"type": "TimeDestroyer", "timeToDestroy": 1, "wandMe": "spin"}]}]})");
+    _world->RunFrames(2);
+    EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "TimeDestroyer on Lamp"));
+    Engine::Ref<Engine::GameObject> lamp = Object(scene, "Lamp");
+    Get<TimeDestroyer>(scene, "Lamp")->StartDestroyTimer();  // on demand it still works
+    _world->RunFrames(62);
+    EXPECT_EQ(lamp.Get(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from the arena's list and a full health bar that follows its health.
 #include "GameFixture.h"
 #include "combat/HealthController.h"
+#include "engine/animation/behaviours/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,10 @@ TEST_F(NpcContentTest, EveryCombatNpcTemplateComesAliveWithItsKindANicknameAndAH
         ASSERT_NE(npc, nullptr);
         World().RunFrames(2);
         EXPECT_EQ(log.Count(Engine::Log::Level::Error), 0u);
+        auto* animator = npc->Find("Model")->GetBehaviour<Engine::Animation::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_NE(animator->Instance(), nullptr) << "its model and controller were read";
+        EXPECT_EQ(animator->CurrentStateName(), "Idle");
         EXPECT_TRUE(npc->GetBehaviour<MyNpc::CombatBehaviour>() ||
                     npc->GetBehaviour<MyNpc::PassiveTurretBehaviour>());
         HealthController* health = npc->GetBehaviour<HealthController>();

@@ -62,7 +62,7 @@ void CombatIdleFBS::OnStart(StateController* controller) {
     if (MyNpc::Movement* movement = npc->Movement()) movement->Stop();
     if (auto* view = dynamic_cast<MyNpc::FighterView*>(npc->View()))
         view->CombatIdle();
-    else
+    else if (npc->TellMissingFighterView())
         Engine::Log::Error(
             "FighterBehaviour on \"{}\" has no MyNpc::FighterView; its combat stance is not shown",
             npc->GetGameObject().Path());

@@ -3,6 +3,8 @@
 // attack cools down. Its view is a FighterView.
 #include "npc/combat/CombatBehaviour.h"
 
+#include <utility>
+
 class FighterBehaviour : public MyNpc::CombatBehaviour {
     ENGINE_BEHAVIOUR(FighterBehaviour, MyNpc::CombatBehaviour)
 public:
@@ -10,6 +12,11 @@ public:
     void OnDeath() override;
     /// Back on the navigation mesh first (the wand may have dropped it beside it), then as the base.
     void ResetBehaviour() override;
+    /// True the first time only: a fighter without a FighterView is told once, not at every stance.
+    bool TellMissingFighterView() { return !std::exchange(_toldMissingFighterView, true); }
+
+private:
+    bool _toldMissingFighterView = false;
 };
 
 class FighterBehaviourStateBase : public StateBase {

@@ -189,3 +189,20 @@ TEST_F(CombatBehaviourTest, DeathTurnsTheColliderOffEntersDeathThenTellsAndLeave
         CombatBehaviour::AnyDeathEvent.Clear();
     }
 }
+
+TEST_F(CombatBehaviourTest, OnlyTheFighterStepsBackOntoTheMeshWhenTheWandLetsGo) {
+    for (const Family& f : Families) {
+        SCOPED_TRACE(f.type);
+        Arena(Npc({.family = f.type}) + "," + Dummy("Enemy", "[0, 0, 20]"));
+        _world->RunFrames(3);
+        CombatBehaviour* npc = Get<CombatBehaviour>("Npc");
+        npc->StopBehaviour();
+        Find("Npc")->GetTransform().SetPosition({34, 0, 5});  // dropped beside the floor's edge at x = 30
+        npc->ResetBehaviour();
+        const float x = Find("Npc")->GetTransform().Position().x;
+        if (f.fighter)
+            EXPECT_LE(x, 30.0f) << "warped to the nearest mesh point";
+        else
+            EXPECT_FLOAT_EQ(x, 34.0f);
+    }
+}

@@ -4,6 +4,7 @@
 #include "CombatFixture.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "npc/Nextbot.h"
 #include "npc/combat/CombatBehaviour.h"
 #include "npc/combat/FighterBehaviour.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 using namespace GameTest;
 using namespace MyNpc;
@@ -55,17 +57,19 @@ TEST_F(TurretTest, ItAttacksOnlyInsideItsDistanceAndTurnsAtItsPace) {
     EXPECT_GT(Yaw(), 90.5f) << "and keeps turning toward it";
 }
 
-TEST_F(TurretTest, ATargetThatDiesOrTurnsInvulnerableEndsTheAttackAtOnce) {
-    for (const bool kill : {true, false}) {
-        SCOPED_TRACE(kill ? "dies" : "invulnerable");
+TEST_F(TurretTest, ATargetThatDiesTurnsInvulnerableOrIsRemovedEndsTheAttackAtOnce) {
+    for (const char* end : {"dies", "invulnerable", "removed"}) {
+        SCOPED_TRACE(end);
         Place("[0, 0, 6]");
         _world->RunFrames(3);
         ASSERT_TRUE(In<AttackPTBS>("Npc"));
-        if (kill)
+        if (std::string(end) == "dies")
             Get<HealthController>("Enemy")->Kill();
-        else
+        else if (std::string(end) == "invulnerable")
             Get<MyCombat::CombatTarget>("Enemy")->SetInvulnerable(true);
-        _world->Frame();
+        else
+            Engine::Destroy(Find("Enemy"));  // gone at the end of this frame
+        _world->RunFrames(std::string(end) == "removed" ? 2 : 1);
         EXPECT_TRUE(In<SeekPTBS>("Npc")) << "mid-burst";
         _world->RunFrames(180);
         EXPECT_TRUE(In<SeekPTBS>("Npc")) << "nobody left to attack";

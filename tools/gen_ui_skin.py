@@ -6,7 +6,7 @@
   down on it (green primary, blue secondary, red danger, grey neutral; nine-sliced)
 - round_white (+ _pressed, tinted in the scene) and round_dark (see-through, for the battle screen)
 - bar_back and bar_fill_<red|green|gold|white>: pill-shaped bars (the fill sits inside the back)
-- slider_track, slider_fill, slider_knob; badge (a red pill with a white rim)
+- slider_track, slider_fill, slider_knob; badge (a red pill with a white rim, stretching only sideways)
 - icon_<name>: 128 px white glyphs with a subtle dark outline, to be tinted
 
 Shapes are signed distance fields in pixels, so every edge is antialiased. Every run writes the same
@@ -161,7 +161,7 @@ def panel(dark):
     gloss = fill(np.maximum(body + 5, -(body + 8))) * (y < 30)
     image = over(paint(gloss, WHITE, 0.12 if dark else 0.6), image)
     # left, bottom, right, top: corner radius plus the shadow margin.
-    return image, [34, 38, 34, 34]
+    return image, [34, 48, 34, 48]
 
 
 def button(colour, pressed):
@@ -179,7 +179,8 @@ def button(colour, pressed):
     image = over(paint(highlight, shade(colour, 1.45), 0.85), image)
     outline = fill(np.abs(np.minimum(face, base)) - 1.0)
     image = over(paint(outline, INK, 0.30), image)
-    return image, [34, 46, 34, 34]
+    # The same borders pressed or not, so swapping the sprite keeps the layout.
+    return image, [34, 46, 34, 42]
 
 
 def round_button(style, pressed=False):
@@ -248,11 +249,12 @@ def slider_knob():
 
 
 def badge():
-    x, y = pixels(64, 64)
-    d = box(x, y, 32, 32, 30, 30, 30)
+    # A pill with a short straight middle: it widens for longer counts, never taller.
+    x, y = pixels(72, 64)
+    d = box(x, y, 36, 32, 34, 30, 30)
     image = paint(fill(d), WHITE)
     image = over(paint(fill(d + 4), RED), image)
-    return image, [30, 30, 30, 30]
+    return image, [32, 0, 32, 0]
 
 
 # ---------------------------------------------------------------- icons (128 px, white on a soft outline)

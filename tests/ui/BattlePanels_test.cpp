@@ -203,6 +203,8 @@ TEST_F(BattlePanelsTest, AnAdFinishingAfterTheCountdownEndedStillHidesTheReviveP
     ads->Finish();
     EXPECT_FALSE(IsOpen<RevivePanel>());
     EXPECT_TRUE(BodyUp());
+    EXPECT_FALSE(IsOpen<DeathPanel>()) << "the revived player plays on, not behind the death panel";
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(BattlePanelsTest, TheDeathPanelShowsScoreAndBestAndStoresOnlyABetterScore) {

@@ -24,6 +24,11 @@ void RevivePanel::OnReviveButton() {
 
 void RevivePanel::OnAdShown() {
     Hide();
+    // The countdown may have run out while the ad played: the player who watched it to the end plays on,
+    // so the death panel that opened meanwhile goes too (its hide unpauses).
+    if (UIManager* ui = UIManager::Instance.Get())
+        if (DeathPanel* death = ui->GetPanel<DeathPanel>(); death && death->GetGameObject().ActiveSelf())
+            death->Hide();
     if (IBattlePlayer* player = IBattlePlayer::Current()) player->RevivePlayer();
 }
 

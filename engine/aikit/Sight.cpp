@@ -1,0 +1,32 @@
+#include "engine/aikit/Sight.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/behaviours/Collider.h"
+#include "engine/physics/behaviours/Queries.h"
+
+namespace Engine::AiKit {
+
+namespace {
+
+bool IsUnder(const GameObject* object, const GameObject* root) {
+    for (; object; object = object->Parent())
+        if (object == root) return true;
+    return false;
+}
+
+}  // namespace
+
+bool HasLineOfSight(const Vector3& eye, const Vector3& point, Physics::LayerMask blockers,
+                    const GameObject* self) {
+    const Vector3 to = point - eye;
+    const float distance = glm::length(to);
+    if (distance < 1e-4f) return true;
+    if (!self) return !Physics::Raycast(eye, to, distance, blockers, Physics::TriggerHandling::Ignore);
+    for (const Physics::RaycastHit& hit :
+         Physics::RaycastAll(eye, to, distance, blockers, Physics::TriggerHandling::Ignore))
+        if (const Physics::Collider* c = hit.collider.Get(); c && !IsUnder(&c->GetGameObject(), self))
+            return false;
+    return true;
+}
+
+}  // namespace Engine::AiKit

@@ -15,10 +15,11 @@ namespace Engine::AiKit {
 struct SensedTarget {
     Ref<Behaviour> who;
     Ref<Transform> body;
-    Ref<Transform> aim;  // null: aim at the body
+    Ref<Transform> aim;       // null: aim at the body, raised by `aimOffset`
+    Vector3 aimOffset{0.0f};  // world offset from the body's position when there is no aim transform
 
     Vector3 BodyPosition() const { return body ? body->Position() : Vector3(0); }
-    Vector3 AimPoint() const { return aim ? aim->Position() : BodyPosition(); }
+    Vector3 AimPoint() const { return aim ? aim->Position() : BodyPosition() + aimOffset; }
 };
 
 class ITargetSensor {

@@ -19,8 +19,9 @@ bool IsUnder(const GameObject* object, const GameObject* root) {
 bool HasLineOfSight(const Vector3& eye, const Vector3& point, Physics::LayerMask blockers,
                     const GameObject* self) {
     const Vector3 to = point - eye;
-    const float distance = glm::length(to);
-    if (distance < 1e-4f) return true;
+    // A point lying on a surface (a target's feet on the floor) counts as seen: the ray stops just short.
+    const float distance = glm::length(to) - 0.05f;
+    if (distance <= 0) return true;
     if (!self) return !Physics::Raycast(eye, to, distance, blockers, Physics::TriggerHandling::Ignore);
     for (const Physics::RaycastHit& hit :
          Physics::RaycastAll(eye, to, distance, blockers, Physics::TriggerHandling::Ignore))

@@ -7,6 +7,7 @@
 #include "engine/aikit/AiCharacter.h"
 #include "engine/aikit/AiController.h"
 #include "engine/aikit/KitHealth.h"
+#include "engine/aikit/PatrolArea.h"
 #include "engine/animation/AnimationAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
@@ -122,13 +123,18 @@ TEST_F(AlliesTest, TheSpawnerKeepsItsCountAndAFallenAllysBrainAndTargetAreOff) {
 TEST_F(AlliesTest, EachSpawnedAllyPatrolsTheSpawnersAreaAndStopsWhenItsColliderIsAskedTo) {
     Enter();
     SetCount("NextbotSpawner", 0);
+    // No monsters: nothing to fight, so every ally walks its round.
+    for (size_t i = 0; i < arena->RootCount(); ++i)
+        if (auto* t = arena->Root(i)->GetBehaviour<MyCombat::CombatTarget>(); t && !t->IsAlly())
+            arena->Root(i)->SetActive(false);
     for (Engine::AiKit::AiController* brain : Allies()) {
         ASSERT_NE(brain->GetPatrolArea(), nullptr) << "the spawner handed its area over";
         EXPECT_EQ(&brain->GetPatrolArea()->GetGameObject(), arena->Find("PatrolPath"));
         EXPECT_EQ(brain->GetBehaviour<MyCombat::CombatTarget>()->IsAlly(), true);
     }
-    World().RunFrames(60);  // the monsters already spawned fall out of reach or get shot; none come back
+    World().RunFrames(60);
     Engine::AiKit::AiController* ally = Allies()[0];
+    EXPECT_EQ(ally->State(), Engine::AiKit::AiState::Patrol);
     auto* collider = ally->GetBehaviour<Engine::Physics::Collider>();
     Engine::AiKit::AiController* found =
         collider->GetGameObject().GetBehaviour<Engine::AiKit::AiController>();

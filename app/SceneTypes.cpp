@@ -1,5 +1,9 @@
 #include "app/SceneTypes.h"
 
+#include "engine/aikit/AiCharacter.h"
+#include "engine/aikit/AiController.h"
+#include "engine/aikit/KitHealth.h"
+#include "engine/aikit/PatrolArea.h"
 #include "engine/input/touch/TouchButton.h"
 #include "engine/input/touch/TouchJoystick.h"
 #include "engine/input/touch/TouchPad.h"
@@ -22,6 +26,10 @@ namespace Game {
 
 const std::vector<const Engine::TypeInfo*>& SceneOnlyTypes() {
     static const std::vector<const Engine::TypeInfo*> types{
+        &Engine::AiKit::AiCharacter::StaticType(),
+        &Engine::AiKit::AiController::StaticType(),
+        &Engine::AiKit::KitHealth::StaticType(),
+        &Engine::AiKit::PatrolArea::StaticType(),
         &Engine::Input::TouchButton::StaticType(),
         &Engine::Input::TouchJoystick::StaticType(),
         &Engine::Input::TouchPad::StaticType(),

@@ -6,8 +6,8 @@
 
 ENGINE_REGISTER(CharacterHealthAdapter) {}
 
-KitHealth* CharacterHealthAdapter::GetKitHealth() {
-    if (!_kitHealth) _kitHealth = GetBehaviour<KitHealth>();
+Engine::AiKit::KitHealth* CharacterHealthAdapter::GetKitHealth() {
+    if (!_kitHealth) _kitHealth = GetBehaviour<Engine::AiKit::KitHealth>();
     return _kitHealth.Get();
 }
 
@@ -27,7 +27,7 @@ void CharacterHealthAdapter::OnStart() {
 }
 
 void CharacterHealthAdapter::HandleDeath() {
-    KitHealth* kit = GetKitHealth();
+    Engine::AiKit::KitHealth* kit = GetKitHealth();
     if (!kit) {
         Engine::Log::Error("CharacterHealthAdapter on \"{}\" has no KitHealth", GetGameObject().Path());
         return;

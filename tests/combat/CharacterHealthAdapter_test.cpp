@@ -1,7 +1,7 @@
 // The kit's health and the adapter that hands the game's deaths to it.
 #include "combat/CharacterHealthAdapter.h"
 #include "GameFixture.h"
-#include "combat/KitHealth.h"
+#include "engine/aikit/KitHealth.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -15,19 +15,19 @@ protected:
         scene = LoadScene("Allies", R"({"objects": [
             {"name": "Ally", "behaviours": [
                 {"type": "HealthController", "_initSelf": true, "_startHp": 50},
-                {"type": "KitHealth", "maxHealth": 120},
+                {"type": "Engine::AiKit::KitHealth", "maxHealth": 120},
                 {"type": "CharacterHealthAdapter"}]},
             {"name": "Lonely", "behaviours": [
                 {"type": "HealthController", "_initSelf": true, "_startHp": 50},
                 {"type": "CharacterHealthAdapter"}]}]})");
         health = scene->Find("Ally")->GetBehaviour<HealthController>();
-        kit = scene->Find("Ally")->GetBehaviour<KitHealth>();
+        kit = scene->Find("Ally")->GetBehaviour<Engine::AiKit::KitHealth>();
         kit->DiedEvent.Subscribe([this] { ++kitDeaths; });
         kit->DamagedEvent.Subscribe([this](int damage, int left) { damages.push_back({damage, left}); });
     }
     Engine::Scene* scene = nullptr;
     HealthController* health = nullptr;
-    KitHealth* kit = nullptr;
+    Engine::AiKit::KitHealth* kit = nullptr;
     int kitDeaths = 0;
     std::vector<std::pair<int, int>> damages;
 };

@@ -2,10 +2,10 @@
 // their way round the obstacles to the player's side and hit it.
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
+#include "engine/aikit/AiCharacter.h"
 #include "engine/physics/behaviours/Collider.h"
 #include "frame/GameModeManager.h"
 #include "npc/Nextbot.h"
-#include "npc/PatrolStandIn.h"
 #include "npc/Toilet.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
@@ -27,9 +27,9 @@ TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
     World().RunFrames(20 * 60);
     bool someoneHit = false;
     for (size_t i = 0; i < arena->RootCount(); ++i)
-        if (auto* ally = arena->Root(i)->GetBehaviour<PatrolStandIn>()) {
+        if (auto* ally = arena->Root(i)->GetBehaviour<Engine::AiKit::AiCharacter>()) {
             auto* health = ally->GetBehaviour<HealthController>();
-            someoneHit = someoneHit || ally->IsDown() || health->Hp < health->MaxHp;
+            someoneHit = someoneHit || ally->IsDead() || health->Hp < health->MaxHp;
         }
     EXPECT_TRUE(someoneHit) << "in 20 s the monsters reached the player's side";
 
@@ -37,7 +37,7 @@ TEST_F(ArenaBattleTest, MonstersFillTheArenaAndChaseThePlayersSide) {
     // first, so no shot of theirs lands in the frame that is counted.
     std::vector<Engine::GameObject*> allies;
     for (size_t i = 0; i < arena->RootCount(); ++i)
-        if (arena->Root(i)->GetBehaviour<PatrolStandIn>()) allies.push_back(arena->Root(i));
+        if (arena->Root(i)->GetBehaviour<Engine::AiKit::AiCharacter>()) allies.push_back(arena->Root(i));
     for (Engine::GameObject* a : allies)
         a->SetActive(false);
     std::vector<Nextbot*> monsters;

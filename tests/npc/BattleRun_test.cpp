@@ -3,12 +3,12 @@
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
+#include "engine/aikit/AiCharacter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
 #include "frame/GameModeManager.h"
 #include "frame/events/EventInfo.h"
 #include "npc/Nextbot.h"
-#include "npc/PatrolStandIn.h"
 #include "npc/Spawners.h"
 #include "ui/GamePanel.h"
 #include "ui/UIManager.h"
@@ -64,7 +64,7 @@ TEST_F(BattleRunTest, FiftyMonstersForAMinuteKeepTheirCountAndStayBounded) {
     }
     for (size_t i = 0; i < arena->RootCount(); ++i)
         if (auto* ally = arena->Root(i)->GetBehaviour<HealthController>();
-            ally && arena->Root(i)->GetBehaviour<PatrolStandIn>())
+            ally && arena->Root(i)->GetBehaviour<Engine::AiKit::AiCharacter>())
             alliesHit += ally->MaxHp - ally->Hp + (ally->IsDeath ? 1 : 0);
     Engine::Log::Info(
         "Battle run: {} deaths, every one replaced; at most {} monster objects; allies hit for {}", deaths,
@@ -93,9 +93,9 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     const int target = 2;  // the arena's authored count
     ASSERT_TRUE(allies->GetType().FindField("_targetCount")->load(allies, target, ctx));
 
-    // Fallen: the stand-in saw its death (one killed before it even started is simply initialised alive).
+    // Fallen: the character saw its death (one killed before it even started is simply initialised alive).
     // Each is remembered with the frame it was first seen down, to check that its body leaves in time.
-    std::vector<std::pair<Engine::Ref<PatrolStandIn>, int>> seenDown;
+    std::vector<std::pair<Engine::Ref<Engine::AiKit::AiCharacter>, int>> seenDown;
     int mostLiving = 0;
     size_t mostAllyObjects = 0;
     int lingering = 0;
@@ -106,13 +106,13 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
         size_t objects = 0;
         for (size_t i = 0; i < arena->RootCount(); ++i) {
             Engine::GameObject* root = arena->Root(i);
-            auto* standIn = root->GetBehaviour<PatrolStandIn>();
+            auto* standIn = root->GetBehaviour<Engine::AiKit::AiCharacter>();
             if (root == player || !standIn) continue;
             ++objects;
             if (!root->GetBehaviour<HealthController>()->IsDeath) ++living;
             if (removeDelay < 0)
-                removeDelay = standIn->GetType().FindField("_removeDelay")->dump(standIn).get<float>();
-            if (standIn->IsDown() && std::none_of(seenDown.begin(), seenDown.end(),
+                removeDelay = standIn->GetType().FindField("removeDelay")->dump(standIn).get<float>();
+            if (standIn->IsDead() && std::none_of(seenDown.begin(), seenDown.end(),
                                                   [&](const auto& r) { return r.first.Get() == standIn; }))
                 seenDown.emplace_back(standIn, frame);
         }
@@ -130,6 +130,6 @@ TEST_F(BattleRunTest, FallenAlliesStayDownSoTwoMinutesNeverOutnumberTheTarget) {
     EXPECT_EQ(lingering, 0) << "fallen bodies leave the scene after their removal delay";
     for (const auto& [fallen, downFrame] : seenDown) {
         const HealthController* health = fallen ? fallen->GetBehaviour<HealthController>() : nullptr;
-        EXPECT_TRUE(!fallen || (fallen->IsDown() && health->IsDeath)) << "a fallen ally never gets up";
+        EXPECT_TRUE(!fallen || (fallen->IsDead() && health->IsDeath)) << "a fallen ally never gets up";
     }
 }

@@ -1,6 +1,7 @@
 #include "PlayerArena.h"
 
 #include "combat/HealthController.h"
+#include "engine/aikit/AiController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -11,7 +12,6 @@
 #include "engine/weaponkit/Weapon.h"
 #include "frame/pools/Pools.h"
 #include "npc/Nextbot.h"
-#include "npc/PatrolStandIn.h"
 #include "npc/Toilet.h"
 #include "player/character/Character.h"
 #include "player/character/PlayerController.h"
@@ -44,7 +44,7 @@ void PlayerArena::EnterArena(GameMode mode) {
     for (size_t i = 0; i < _arena->RootCount(); ++i) {
         Engine::GameObject* root = _arena->Root(i);
         if (root->GetBehaviour<Nextbot>() || root->GetBehaviour<Toilet>() ||
-            root->GetBehaviour<PatrolStandIn>())
+            root->GetBehaviour<Engine::AiKit::AiController>())
             root->SetActive(false);
     }
     World().RunFrames(3);  // the player started and drew its first weapon

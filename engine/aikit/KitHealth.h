@@ -1,11 +1,13 @@
 #pragma once
-// Health of a character run by the third-person character kit: whole hit points, a death it handles itself
-// (its listeners switch the AI off and play the fall).
+// Health of a character run by the kit: whole hit points and a death it handles itself (the character's
+// body falls, its brain stops). Game code with its own health deals it a killing blow to hand a death over.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 
-class KitHealth : public Engine::Behaviour {
-    ENGINE_BEHAVIOUR(KitHealth, Engine::Behaviour)
+namespace Engine::AiKit {
+
+class KitHealth : public Behaviour {
+    ENGINE_BEHAVIOUR(KitHealth, Behaviour)
 public:
     int Health() const { return _health; }
     int MaxHealth() const { return _maxHealth; }
@@ -18,8 +20,8 @@ public:
     void Revive();
 
     /// (damage dealt, health left)
-    Engine::Event<int, int> DamagedEvent;
-    Engine::Event<> DiedEvent;
+    Event<int, int> DamagedEvent;
+    Event<> DiedEvent;
 
     void OnCreate() override { _health = _maxHealth; }
 
@@ -28,3 +30,5 @@ private:
     int _health = 100;
     bool _dead = false;
 };
+
+}  // namespace Engine::AiKit

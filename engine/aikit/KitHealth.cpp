@@ -1,13 +1,16 @@
-#include "combat/KitHealth.h"
+#include "engine/aikit/KitHealth.h"
 
 #include "engine/core/ReflectImpl.h"
 
 #include <algorithm>
 
-ENGINE_REGISTER(KitHealth) {
-    t.Field("maxHealth", &KitHealth::_maxHealth);
-    t.Method("ApplyDamage", &KitHealth::ApplyDamage).Method("Revive", &KitHealth::Revive);
+ENGINE_REGISTER(Engine::AiKit::KitHealth) {
+    using H = Engine::AiKit::KitHealth;
+    t.Count("maxHealth", &H::_maxHealth);
+    t.Method("ApplyDamage", &H::ApplyDamage).Method("Revive", &H::Revive);
 }
+
+namespace Engine::AiKit {
 
 void KitHealth::ApplyDamage(int damage) {
     if (damage <= 0 || _dead) return;
@@ -23,3 +26,5 @@ void KitHealth::Revive() {
     _dead = false;
     _health = _maxHealth;
 }
+
+}  // namespace Engine::AiKit

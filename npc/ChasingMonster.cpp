@@ -5,11 +5,14 @@
 #include "audio/AudioPlayer3D.h"
 #include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/World.h"
 #include "engine/navigation/behaviours/NavMeshAgent.h"
 #include "engine/physics/behaviours/Collider.h"
 #include "frame/events/EventInfo.h"
 #include "frame/pools/Pools.h"
+#include "ui/widgets/AddExpUI.h"
 
 ENGINE_REGISTER(NextbotAttack) {
     t.Field("_attackDamage", &NextbotAttack::_attackDamage)
@@ -23,7 +26,8 @@ ENGINE_REGISTER(ToiletMovement) {}
 ENGINE_REGISTER(ChasingMonster) {
     t.Field("_audioPlayer", &ChasingMonster::_audioPlayer)
         .Field("_deathEvent", &ChasingMonster::_deathEvent)
-        .Field("killAudioClip", &ChasingMonster::killAudioClip);
+        .Field("killAudioClip", &ChasingMonster::killAudioClip)
+        .Field("nextbotExpUI", &ChasingMonster::nextbotExpUI);
     t.Method("StopBehaviour", &ChasingMonster::StopBehaviour)
         .Method("ResetBehaviour", &ChasingMonster::ResetBehaviour);
 }
@@ -136,6 +140,17 @@ void ChasingMonster::BeginDeath() {
 
 void ChasingMonster::SendDeath() {
     MyEventSystem::EventManager::SendEvent(_deathEvent);
+}
+
+void ChasingMonster::ShowKillLabel(bool outlivesBody) {
+    AddExpUI* label = nextbotExpUI.Get();
+    if (!label) return;
+    if (outlivesBody) {
+        Engine::GameObject& object = label->GetGameObject();
+        object.SetParent(nullptr, true);
+        Engine::Destroy(&object, label->FlyDuration() + 0.1f);
+    }
+    label->Show();
 }
 
 void ChasingMonster::StopBehaviour() {

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "npc/StateController.h"
 
+class AddExpUI;
 class AudioClipSO;
 class AudioPlayer3D;
 class HealthController;
@@ -94,10 +95,14 @@ protected:
     void BeginDeath();
     void EnableMainCollider(bool enable);
     void SendDeath();
+    /// The experience label over the kill. `outlivesBody`: the body is about to go, so the label leaves it
+    /// and goes itself once it has flown.
+    void ShowKillLabel(bool outlivesBody);
 
     Engine::Ref<AudioPlayer3D> _audioPlayer;
     MyEventSystem::EventInfo* _deathEvent = nullptr;
     AudioClipSO* killAudioClip = nullptr;
+    Engine::Ref<AddExpUI> nextbotExpUI;
 
 private:
     Engine::Ref<StateController> _states;

@@ -48,6 +48,7 @@ void Nextbot::OnDeath() {
     SwitchToDead();
     DoDeathAnimation();
     SendDeath();
+    ShowKillLabel(false);  // back to the pool with the body, long after it has flown
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(killAudioClip);
 }
 

@@ -49,6 +49,7 @@ void Toilet::OnDeath() {
     BeginDeath();
     SwitchToDead();
     SendDeath();
+    ShowKillLabel(true);  // the toilet is gone at the end of this frame
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(killAudioClip);
     Engine::World* world = Engine::World::Current();
     const Engine::Vector3 at = GetTransform().Position();

@@ -1,7 +1,7 @@
 // Whole rounds as a player plays them, from the menu and back, in each of the four modes on both maps, with
-// scripted input on the real game. Armed modes end through the revive countdown on the death panel, whose best
-// score is stored and shown again in the next round; the monster modes hunt humans until the player leaves
-// through the pause panel.
+// scripted input on the real game. Armed modes end through the revive countdown on the death panel, whose
+// best score is stored and shown again in the next round; the monster modes hunt humans until the player
+// leaves through the pause panel.
 #include "GameFixture.h"
 #include "app/Script.h"
 #include "combat/CombatTarget.h"
@@ -57,20 +57,21 @@ protected:
     int Score() { return ScoreCounter::Instance ? ScoreCounter::Instance->Score() : -1; }
 
     void IntoTheBattle(const Round& round) {
-        Play("until panel MenuPanel 10\n"
-             "click MenuPanel/" +
-             std::string(round.modeButton) +
-             "\n"
-             "until panel LevelsPanel 5\n"
-             "click LevelsPanel/" +
-             round.mapButton +
-             "\n"
-             "until scene " +
-             round.scene +
-             " 20\n"
-             "until panel GamePanel 10\n"
-             "expect nopanel LoadingPanel\n"
-             "expect timescale 1\n");
+        Play(
+            "until panel MenuPanel 10\n"
+            "click MenuPanel/" +
+            std::string(round.modeButton) +
+            "\n"
+            "until panel LevelsPanel 5\n"
+            "click LevelsPanel/" +
+            round.mapButton +
+            "\n"
+            "until scene " +
+            round.scene +
+            " 20\n"
+            "until panel GamePanel 10\n"
+            "expect nopanel LoadingPanel\n"
+            "expect timescale 1\n");
     }
     void BackToTheMenu(const char* menuButton) {
         Play(std::string("click ") + menuButton +
@@ -86,18 +87,19 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
     IntoTheBattle(round);
     if (!round.body) {
         // Armed: look around, shoot and walk, then fall; the countdown runs out on the death panel.
-        Play("expect active GamePanel/Crosshair\n"
-             "tap LeftButton\n"
-             "hold LeftButton for 1\n"
-             "hold W for 1\n"
-             "move pointer 120 0\n"
-             "wait 2\n"
-             "call KillPlayer\n"
-             "until panel RevivePanel 5\n"
-             "expect timescale 0\n"
-             "click RevivePanel/Frame/ContinueButton\n"
-             "until panel DeathPanel 2\n"
-             "expect timescale 0\n");
+        Play(
+            "expect active GamePanel/Crosshair\n"
+            "tap LeftButton\n"
+            "hold LeftButton for 1\n"
+            "hold W for 1\n"
+            "move pointer 120 0\n"
+            "wait 2\n"
+            "call KillPlayer\n"
+            "until panel RevivePanel 5\n"
+            "expect timescale 0\n"
+            "click RevivePanel/Frame/ContinueButton\n"
+            "until panel DeathPanel 2\n"
+            "expect timescale 0\n");
         const int firstScore = Score();
         EXPECT_GT(firstScore, 0) << "staying alive scores";
         EXPECT_EQ(Shown("DeathPanel/Frame/Score"), std::to_string(firstScore));
@@ -106,27 +108,30 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
         EXPECT_EQ(PlayerData::MaxScore(), firstScore);
 
         // Again from the start: this time a watched ad gets the player up with full health, untouchable.
-        Play("click DeathPanel/Frame/RestartButton\n"
-             "until panel GamePanel 20\n"
-             "expect timescale 1\n"
-             "wait 1\n"
-             "call KillPlayer\n"
-             "until panel RevivePanel 5\n"
-             "click RevivePanel/Frame/ReviveButton\n"
-             "frames 2\n"
-             "expect nopanel RevivePanel\n"
-             "expect timescale 1\n");
+        Play(
+            "click DeathPanel/Frame/RestartButton\n"
+            "until panel GamePanel 20\n"
+            "expect timescale 1\n"
+            "wait 1\n"
+            "call KillPlayer\n"
+            "until panel RevivePanel 5\n"
+            "click RevivePanel/Frame/ReviveButton\n"
+            "frames 2\n"
+            "expect nopanel RevivePanel\n"
+            "expect timescale 1\n");
         PlayerController* player = PlayerController::Instance.Get();
         ASSERT_NE(player, nullptr);
         EXPECT_FALSE(player->Health()->IsDeath);
         EXPECT_EQ(player->Health()->Hp, player->Health()->MaxHp);
         EXPECT_TRUE(player->CombatTarget()->IsUnavailable()) << "invulnerable just after the revival";
-        Play("wait 4\n"
-             "call KillPlayer\n"
-             "until panel RevivePanel 5\n"
-             "click RevivePanel/Frame/ContinueButton\n"
-             "until panel DeathPanel 2\n");
-        EXPECT_EQ(Shown("DeathPanel/Frame/Best"), std::to_string(firstScore)) << "the stored best of last round";
+        Play(
+            "wait 4\n"
+            "call KillPlayer\n"
+            "until panel RevivePanel 5\n"
+            "click RevivePanel/Frame/ContinueButton\n"
+            "until panel DeathPanel 2\n");
+        EXPECT_EQ(Shown("DeathPanel/Frame/Best"), std::to_string(firstScore))
+            << "the stored best of last round";
         BackToTheMenu("DeathPanel/Frame/MenuButton");
         EXPECT_GE(PlayerData::MaxScore(), firstScore);
         return;
@@ -153,9 +158,10 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
     ASSERT_NE(label, nullptr) << "the prey carries its experience label";
     EXPECT_TRUE(label->GetGameObject().ActiveSelf()) << "the label flies over the kill";
     EXPECT_GE(Score() - before, 15);
-    Play("tap Escape\n"
-         "until panel PausePanel 2\n"
-         "expect timescale 0\n");
+    Play(
+        "tap Escape\n"
+        "until panel PausePanel 2\n"
+        "expect timescale 0\n");
     BackToTheMenu("PausePanel/Frame/MenuButton");
     EXPECT_EQ(PlayerData::MaxScore(), 0) << "only a death panel stores a best";
 }

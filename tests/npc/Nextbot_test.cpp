@@ -25,13 +25,16 @@ protected:
                       R"({"type": "MyEventSystem::EventInfo", "_id": "NextbotDeath"})");
         _assets.Write("npc/nextbot.template.json", R"({"root": {"name": "Nextbot", "behaviours": [
             {"type": "PoolEntry"}, {"type": "StateController"},
-            {"type": "Nextbot", "_spriteRenderer": "image", "_deathEvent": "events/death.asset.json"},
+            {"type": "Nextbot", "_spriteRenderer": "image", "_deathEvent": "events/death.asset.json",
+             "nextbotExpUI": "label"},
             {"type": "NextbotAttack", "_attackDamage": 5, "_attackDistance": 1.5},
             {"type": "NextbotMovement"}, {"type": "HealthController"}, {"type": "DamageHandler"},
             {"type": "MyCombat::CombatTarget", "_isAlly": false},
             {"type": "Engine::Navigation::NavMeshAgent", "speed": 6, "radius": 0.4}],
           "children": [{"id": "image", "name": "Image",
-            "behaviours": [{"type": "Engine::Render::SpriteRenderer", "size": [2, 2]}]}]}})");
+            "behaviours": [{"type": "Engine::Render::SpriteRenderer", "size": [2, 2]}]},
+            {"id": "label", "name": "ExpLabel", "active": false, "position": [0, 2.5, 0],
+             "behaviours": [{"type": "AddExpUI", "flyDistance": 2, "flyDuration": 1}]}]}})");
     }
     Engine::Scene* Arena(int targetCount, const std::string& targetPosition = "[0, 0, 0]") {
         return LoadScene("Arena", R"({"objects": [
@@ -103,7 +106,9 @@ TEST_F(NextbotTest, ADeadMonsterIsReplacedAtOnceAndReturnsToThePoolAfterItsFall)
     Nextbot* first = monsters[0];
     Engine::Transform& image = first->GetGameObject().Find("Image")->GetTransform();
 
+    Engine::GameObject& label = *first->GetGameObject().Find("ExpLabel");
     first->Health()->TakeDamage(1000);
+    EXPECT_TRUE(label.ActiveSelf()) << "the experience label flies over the kill";
     EXPECT_EQ(CombatTargetsHolder::GetCount(false), 0) << "stops counting at once";
     _world->Frame();
     EXPECT_EQ(CombatTargetsHolder::GetCount(false), 1) << "replaced the next frame";
@@ -111,6 +116,9 @@ TEST_F(NextbotTest, ADeadMonsterIsReplacedAtOnceAndReturnsToThePoolAfterItsFall)
     EXPECT_FALSE(first->GetBehaviour<Engine::Navigation::NavMeshAgent>()->Enabled());
     _world->RunFrames(40);
     EXPECT_NEAR(image.EulerAngles().x, 271.0f, 1.0f) << "tilted over to -89";
+    EXPECT_GT(label.GetTransform().LocalPosition().y, 3.0f) << "on its way up";
+    _world->RunFrames(30);
+    EXPECT_FALSE(label.ActiveSelf()) << "gone once it has flown";
     _world->RunFrames(120);
     EXPECT_FALSE(first->GetGameObject().ActiveSelf()) << "back in its pool after 2.5 s";
 

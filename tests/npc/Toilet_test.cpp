@@ -21,10 +21,12 @@ protected:
         _assets.Write("npc/toilet.template.json", R"({"root": {"name": "Toilet", "behaviours": [
             {"type": "PoolEntry"}, {"type": "StateController"},
             {"type": "Toilet", "heads": ["h0", "h1", "h2"], "explosionFX": "fx/boom.template.json",
-             "toiletCrashed": "fx/debris.template.json"},
+             "toiletCrashed": "fx/debris.template.json", "nextbotExpUI": "label"},
             {"type": "ToiletAttack"}, {"type": "ToiletMovement"}, {"type": "HealthController"}, {"type": "DamageHandler"},
             {"type": "MyCombat::CombatTarget", "_isAlly": false}, {"type": "Engine::Navigation::NavMeshAgent"}],
-          "children": [{"id": "h0", "name": "Head0"}, {"id": "h1", "name": "Head1"}, {"id": "h2", "name": "Head2"}]}})");
+          "children": [{"id": "h0", "name": "Head0"}, {"id": "h1", "name": "Head1"}, {"id": "h2", "name": "Head2"},
+            {"id": "label", "name": "ExpLabel", "active": false, "position": [0, 2, 0],
+             "behaviours": [{"type": "AddExpUI", "flyDuration": 1}]}]}})");
         scene = LoadScene("Arena", R"({"objects": [
           {"name": "Navigation", "behaviours": [{"type": "Engine::Navigation::NavMeshSurface"}]},
           {"name": "Floor", "position": [0, -0.1, 0],
@@ -53,11 +55,17 @@ TEST_F(ToiletTest, ShowsItsKindsHeadAndDiesIntoDebrisOutOfItsPool) {
     EXPECT_FALSE(toilet->GetGameObject().Find("Head2")->ActiveSelf());
 
     Engine::Ref<Engine::GameObject> body(&toilet->GetGameObject());
+    Engine::Ref<Engine::GameObject> label(toilet->GetGameObject().Find("ExpLabel"));
     toilet->Health()->Kill();
     _world->Frame();
     EXPECT_FALSE(body) << "destroyed at once, never back to the pool";
+    ASSERT_TRUE(label) << "the experience label outlives the body it flies from";
+    EXPECT_TRUE(label->ActiveSelf());
+    EXPECT_EQ(label->Parent(), nullptr);
     EXPECT_NE(scene->Find("Boom"), nullptr);
     EXPECT_NE(scene->Find("Debris"), nullptr);
     EXPECT_EQ(MyCombat::CombatTargetsHolder::GetCount(false), 1) << "replaced by a fresh one";
     EXPECT_NE(Living(), nullptr);
+    _world->RunFrames(70);
+    EXPECT_FALSE(label) << "and goes once it has flown";
 }

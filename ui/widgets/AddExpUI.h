@@ -14,6 +14,7 @@ class AddExpUI : public Engine::Behaviour {
 public:
     void Show();
     bool IsFlying() const;
+    float FlyDuration() const { return flyDuration; }
 
 private:
     Engine::Ref<Engine::UI::Text> expAddedText;

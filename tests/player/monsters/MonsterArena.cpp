@@ -1,11 +1,11 @@
 #include "MonsterArena.h"
 
+#include "engine/aikit/AiController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/settings/Settings.h"
 #include "npc/Nextbot.h"
-#include "npc/PatrolStandIn.h"
 #include "npc/Toilet.h"
 #include "player/monsters/MonsterFollowCamera.h"
 #include "player/monsters/MonsterMovement.h"
@@ -54,7 +54,7 @@ void MonsterArena::EnterArena(GameMode mode) {
     for (size_t i = 0; i < _arena->RootCount(); ++i) {
         Engine::GameObject* root = _arena->Root(i);
         if (root->GetBehaviour<Nextbot>() || root->GetBehaviour<Toilet>() ||
-            root->GetBehaviour<PatrolStandIn>())
+            root->GetBehaviour<Engine::AiKit::AiController>())
             root->SetActive(false);
     }
     World().RunFrames(3);

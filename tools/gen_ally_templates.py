@@ -71,6 +71,9 @@ def ally(name, spec):
             {"type": "MyNpc::AllyTargetSensor"},
             {"type": "MyNpc::AllyGun", "_weapon": "gun"},
             {"type": "MyNpc::AllyLink"},
+            # On the root, where the player's kill zone finds it from the hit collider.
+            {"type": "Human", "addExpUI": "expLabel", "deathAudioClips": ["audio/clips/death.clip.json"],
+             "auidoSource": "voiceSource", "healthController": "ally"},
         ],
         "children": [
             {"id": "chest", "name": "Chest", "position": [0, 1.3, 0]},
@@ -90,9 +93,7 @@ def ally(name, spec):
                          {"id": "shot", "type": "AudioPlayer3D", "_clipInfo": "audio/Shot.asset.json"}]}]}]}]},
             {"name": "Voice", "position": [0, 1.6, 0], "behaviours": [
                 {"id": "voiceSource", "type": "Engine::Audio::AudioSource", "spatialBlend": 1, "minDistance": 2,
-                 "maxDistance": 40},
-                {"type": "Human", "addExpUI": "expLabel", "deathAudioClips": ["audio/clips/death.clip.json"],
-                 "auidoSource": "voiceSource", "healthController": "ally"}]},
+                 "maxDistance": 40}]},
             {"name": "Label", "position": [0, 2.15, 0], "behaviours": [
                 {"type": "Engine::UI::Canvas", "mode": "WorldSpace", "referenceResolution": [320, 80],
                  "worldSize": [1.6, 0.4]},

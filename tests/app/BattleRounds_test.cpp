@@ -3,9 +3,12 @@
 // best score is stored and shown again in the next round; the monster modes hunt humans until the player
 // leaves through the pause panel.
 #include "GameFixture.h"
+#include "app/Display.h"
+#include "app/Interface.h"
 #include "app/Script.h"
 #include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
+#include "engine/aikit/AiController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -37,6 +40,13 @@ std::string Name(const testing::TestParamInfo<Round>& info) {
 
 class BattleRoundsTest : public GameFixture, public testing::WithParamInterface<Round> {
 protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // Scripted keys and clicks arrive as window events, as the player's do.
+        Engine::Render::RenderWorld* display = Game::OpenDisplay(World(), {.headless = true});
+        ASSERT_NE(display, nullptr);
+        Game::ConnectInterface(World(), *display);
+    }
     void Play(const std::string& script) {
         std::vector<Game::ScriptStep> steps;
         std::string error;
@@ -63,6 +73,7 @@ protected:
             std::string(round.modeButton) +
             "\n"
             "until panel LevelsPanel 5\n"
+            "frames 2\n"
             "click LevelsPanel/" +
             round.mapButton +
             "\n"
@@ -96,9 +107,11 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
             "wait 2\n"
             "call KillPlayer\n"
             "until panel RevivePanel 5\n"
+            "frames 2\n"
             "expect timescale 0\n"
             "click RevivePanel/Frame/ContinueButton\n"
             "until panel DeathPanel 2\n"
+            "frames 2\n"
             "expect timescale 0\n");
         const int firstScore = Score();
         EXPECT_GT(firstScore, 0) << "staying alive scores";
@@ -115,6 +128,7 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
             "wait 1\n"
             "call KillPlayer\n"
             "until panel RevivePanel 5\n"
+            "frames 2\n"
             "click RevivePanel/Frame/ReviveButton\n"
             "frames 2\n"
             "expect nopanel RevivePanel\n"
@@ -128,8 +142,10 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
             "wait 4\n"
             "call KillPlayer\n"
             "until panel RevivePanel 5\n"
+            "frames 2\n"
             "click RevivePanel/Frame/ContinueButton\n"
-            "until panel DeathPanel 2\n");
+            "until panel DeathPanel 2\n"
+            "frames 2\n");
         EXPECT_EQ(Shown("DeathPanel/Frame/Best"), std::to_string(firstScore))
             << "the stored best of last round";
         BackToTheMenu("DeathPanel/Frame/MenuButton");
@@ -145,22 +161,33 @@ TEST_P(BattleRoundsTest, ARoundFromTheMenuToItsEndAndBack) {
     Play("wait 1\n");
     const Engine::Template* prey = Engine::Assets::LoadTemplate(round.prey);
     ASSERT_NE(prey, nullptr);
-    const Engine::Transform& at = body->GetTransform();
-    Engine::GameObject* victim =
-        World().Instantiate(*prey, at.Position() + at.Forward() * 3.0f, Engine::Quaternion(1, 0, 0, 0));
+    // Straight ahead of the view: W walks the monster that way.
+    Engine::GameObject* camera = body->Find("FollowCamera");
+    ASSERT_NE(camera, nullptr);
+    Engine::Vector3 ahead = camera->GetTransform().Forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead);
+    Engine::GameObject* victim = World().Instantiate(*prey, body->GetTransform().Position() + ahead * 3.0f,
+                                                     Engine::Quaternion(1, 0, 0, 0));
     ASSERT_NE(victim, nullptr);
     Engine::Ref<HealthController> health = victim->GetBehaviour<HealthController>();
     ASSERT_TRUE(health.Get());
-    const int before = Score();
-    Play("frames 2\nhold W for 1.5\n");
-    EXPECT_TRUE(health->IsDeath) << "one touch kills";
+    // It holds still for the test: a patrolling one may walk out of the way.
+    if (auto* brain = victim->GetBehaviour<Engine::AiKit::AiController>()) brain->StopStateMachine();
     auto* label = victim->GetBehaviourInChildren<AddExpUI>(true);
     ASSERT_NE(label, nullptr) << "the prey carries its experience label";
+    const int before = Score();
+    Play("frames 2\npress W\n");
+    for (int step = 0; step < 30 && !health->IsDeath; ++step)
+        Play("frames 3\n");
+    Play("release W\n");
+    EXPECT_TRUE(health->IsDeath) << "one touch kills";
     EXPECT_TRUE(label->GetGameObject().ActiveSelf()) << "the label flies over the kill";
     EXPECT_GE(Score() - before, 15);
     Play(
         "tap Escape\n"
         "until panel PausePanel 2\n"
+        "frames 2\n"
         "expect timescale 0\n");
     BackToTheMenu("PausePanel/Frame/MenuButton");
     EXPECT_EQ(PlayerData::MaxScore(), 0) << "only a death panel stores a best";

@@ -3,7 +3,7 @@
 // run's score and the stored experience.
 #include "MonsterArena.h"
 #include "combat/HealthController.h"
-#include "combat/IAddExpLabel.h"
+#include "engine/aikit/AiController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
@@ -11,18 +11,10 @@
 #include "engine/core/World.h"
 #include "frame/PlayerData.h"
 #include "frame/ScoreCounter.h"
+#include "ui/widgets/AddExpUI.h"
 
 using namespace GameTest;
 using Engine::Input::Key;
-
-/// Stands in for the character's floating label: counts the times it was asked to show.
-class CountingExpLabel : public Engine::Behaviour, public IAddExpLabel {
-    ENGINE_BEHAVIOUR(CountingExpLabel, Engine::Behaviour)
-public:
-    void ShowAddExpUI() override { ++shown; }
-    int shown = 0;
-};
-ENGINE_REGISTER(CountingExpLabel) {}
 
 namespace {
 
@@ -47,7 +39,10 @@ TEST_F(MonsterKillTest,
         Engine::GameObject* ally = World().Instantiate(
             *allyTemplate, body.Position() + Engine::Vector3(0, 0, 4), Engine::Quaternion(1, 0, 0, 0));
         ASSERT_NE(ally, nullptr);
-        auto* label = ally->AddBehaviour<CountingExpLabel>();
+        auto* label = ally->GetBehaviourInChildren<AddExpUI>(true);
+        ASSERT_NE(label, nullptr) << "the character carries its experience label";
+        // It holds still for the test: a patrolling one may walk out of the way.
+        if (auto* brain = ally->GetBehaviour<Engine::AiKit::AiController>()) brain->StopStateMachine();
         World().RunFrames(2);
         HealthController* health = ally->GetBehaviour<HealthController>();
         ASSERT_NE(health, nullptr);
@@ -58,9 +53,14 @@ TEST_F(MonsterKillTest,
         const int scoreBefore = score->Score();
         const int expBefore = PlayerData::Experience();
 
-        Hold(Key::W, 60);  // straight at it
+        Input().PressKey(Key::W);  // straight at it
+        for (int frame = 0; frame < 90 && !health->IsDeath; ++frame)
+            World().Frame();
         EXPECT_TRUE(health->IsDeath) << "one touch kills";
-        EXPECT_EQ(label->shown, 1);
+        EXPECT_TRUE(label->IsFlying()) << "the label flies over the kill";
+        World().RunFrames(20);
+        Input().ReleaseKey(Key::W);
+        World().Frame();
         // 15 for the kill, about one a second for staying alive.
         EXPECT_GE(score->Score() - scoreBefore, 15);
         EXPECT_LE(score->Score() - scoreBefore, 15 + 3);

@@ -3,6 +3,8 @@
 #include "engine/audio/behaviours/AudioWorld.h"
 #include "engine/core/Cursor.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/behaviours/SceneCamera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiSystem.h"
@@ -15,6 +17,24 @@
 
 namespace Game {
 namespace {
+
+// Labels over characters are canvases in the world: they are placed through the main camera of the frame.
+// Installed before the interface, so the camera is set when the interface builds its draw list.
+class WorldCanvasCamera : public Engine::WorldSystem {
+public:
+    void Render() override {
+        if (!ui) return;
+        const Engine::Render::SceneCamera* camera = Engine::Render::SceneCamera::Main();
+        if (!camera) {
+            ui->ClearCamera();
+            return;
+        }
+        const Engine::Render::Camera view = camera->ToCamera();
+        ui->SetCamera(Engine::Render::ViewMatrix(view),
+                      Engine::Render::ProjectionMatrix(view, camera->Aspect()));
+    }
+    Engine::UI::UiSystem* ui = nullptr;
+};
 
 // Owns what the wiring needs for the world's lifetime.
 class InterfaceLink : public Engine::WorldSystem {
@@ -135,9 +155,11 @@ private:
 
 void ConnectInterface(Engine::World& world, Engine::Render::RenderWorld& display) {
     const auto size = display.Screen();
+    auto& canvasCamera = world.AddSystem<WorldCanvasCamera>();
     auto& ui = world.AddSystem<Engine::UI::UiSystem>(
         Engine::UI::UiOptions{.screenWidth = size.width > 0 ? size.width : 1280,
                               .screenHeight = size.height > 0 ? size.height : 720});
+    canvasCamera.ui = &ui;
     auto& link = world.AddSystem<InterfaceLink>(ui, display);
     display.WindowEvents().Subscribe([&link](const SDL_Event& e) { link.Handle(e); });
     display.BeforeDraw().Subscribe([&link](Engine::Render::Frame& frame) { link.Draw(frame); });

@@ -22,7 +22,8 @@ ENGINE_REGISTER(GamePanel) {
         .Field("_nextbotSoundButton", &GamePanel::_nextbotSoundButton)
         .Field("_soundOnIcon", &GamePanel::_soundOnIcon)
         .Field("_soundOffIcon", &GamePanel::_soundOffIcon)
-        .Field("_touchControls", &GamePanel::_touchControls);
+        .Field("_touchControls", &GamePanel::_touchControls)
+        .Field("_healthBlock", &GamePanel::_healthBlock);
     t.Method("HandleHumanGameMode", &GamePanel::HandleHumanGameMode)
         .Method("HandleNextbotGameMode", &GamePanel::HandleNextbotGameMode)
         .Method("HandleToiletGameMode", &GamePanel::HandleToiletGameMode)
@@ -50,7 +51,7 @@ void GamePanel::ShowWeaponInfo(bool show) {
 }
 
 void GamePanel::ShowArmedControls(bool show) {
-    for (auto* ref : {&crosshair, &weaponInfo, &reloadBtn, &rpgAdBtn, &grendaeLauncherBtn})
+    for (auto* ref : {&crosshair, &weaponInfo, &reloadBtn, &rpgAdBtn, &grendaeLauncherBtn, &_healthBlock})
         if (Engine::GameObject* o = ref->Get()) o->SetActive(show);
     // Every body walks, looks and jumps; only the weapons' controls go with the weapons.
     if (Engine::GameObject* jump = jumpBtn.Get()) jump->SetActive(true);

@@ -42,5 +42,7 @@ private:
     Engine::UI::Sprite* _soundOffIcon = nullptr;
     /// The on-screen sticks and buttons, shown in the armed modes once a finger touches the screen.
     Engine::Ref<TouchControlsVisibility> _touchControls;
+    /// The player's health bar: the monster bodies have no health of their own, so it goes with the weapons.
+    Engine::Ref<Engine::GameObject> _healthBlock;
     bool _isNextbotSoundPlaying = false;
 };

@@ -3,6 +3,10 @@
 #include "GameFixture.h"
 #include "app/Display.h"
 #include "engine/audio/behaviours/AudioWorld.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/behaviours/SceneCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -40,4 +44,34 @@ TEST_F(InterfaceTest, MinimisingSilencesTheGameAndRestoringBringsTheSoundBack) {
         display->WindowEvents().Raise(WindowEvent(step.event));
         EXPECT_EQ(audio->IsPaused(), step.paused) << static_cast<int>(step.event);
     }
+}
+
+// Labels over characters are canvases in the world: the wiring places them through the frame's main camera,
+// so one in front of it is drawn, one behind it is not.
+TEST_F(InterfaceTest, WorldCanvasesArePlacedThroughTheMainCamera) {
+    Engine::Render::RenderWorld* display = Game::OpenDisplay(World(), {.headless = true});
+    ASSERT_NE(display, nullptr);
+    Game::ConnectInterface(World(), *display);
+    World().RunFrames(10);  // into the menu: the start-up's scene change is over
+    if (!Engine::Render::SceneCamera::Main())
+        Engine::GameObject::Create("Eye")->AddBehaviour<Engine::Render::SceneCamera>();
+    auto label = [](const char* name, float z) {
+        Engine::GameObject* o = Engine::GameObject::Create(name);
+        o->GetTransform().SetPosition({0, 0, z});
+        auto* canvas = o->AddBehaviour<Engine::UI::Canvas>();
+        canvas->mode = Engine::UI::CanvasMode::WorldSpace;
+        canvas->worldSize = {2, 0.5f};
+        return canvas;
+    };
+    Engine::UI::Canvas* ahead = label("Ahead", 5);
+    Engine::UI::Canvas* behind = label("Behind", -5);
+    auto* ui = World().GetSystem<Engine::UI::UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    const Engine::Render::SceneCamera* main = Engine::Render::SceneCamera::Main();
+    ASSERT_NE(main, nullptr);
+    main->GetGameObject().GetTransform().SetPosition({0, 0, 0});
+    main->GetGameObject().GetTransform().SetRotation(Engine::Quaternion(1, 0, 0, 0));
+    World().Frame();
+    EXPECT_TRUE(ui->Placement(*ahead).visible);
+    EXPECT_FALSE(ui->Placement(*behind).visible);
 }

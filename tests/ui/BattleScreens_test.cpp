@@ -121,3 +121,40 @@ TEST(BattleScreens, ADeathPassedOnTheRevivePanelEndsOnTheDeathPanel) {
     EXPECT_GT(Share(shot, kRightButton, kBlue), 0.2f) << "the blue menu button";
     EXPECT_LT(Share(shot, kHealthBar, kRed), 0.02f) << "no battle panel";
 }
+
+TEST(BattleScreens, EachModeShowsItsOwnHud) {
+    // The ammunition plate sits left of the pause button; the monster modes have no health and no weapon.
+    constexpr Area kAmmo{0.73f, 0.05f, 0.89f, 0.12f};
+    constexpr Area kSoundButton{0.83f, 0.04f, 0.9f, 0.13f};
+    const struct {
+        const char* button;
+        bool armed;
+        bool soundToggle;
+    } modes[] = {{"HumansButton", true, false},
+                 {"NextbotsButton", false, true},
+                 {"AgentsButton", true, false},
+                 {"ToiletsButton", false, false}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        TempFolder data;
+        const Shot shot = RunWindowed(data, "until panel MenuPanel 5\nframes 2\nclick MenuPanel/" +
+                                                std::string(mode.button) +
+                                                "\nuntil panel LevelsPanel 5\nframes 2\n"
+                                                "click LevelsPanel/ArenaButton\nuntil scene Arena 10\n"
+                                                "until panel GamePanel 5\nwait 1\n");
+        ASSERT_TRUE(shot.ok) << "the game did not run or save a screenshot";
+        EXPECT_GT(Share(shot, kScore, kNight), 0.6f) << "the score in every mode";
+        EXPECT_GT(Share(shot, kPauseButton, kWhite), 0.05f) << "the pause button in every mode";
+        if (mode.armed) {
+            EXPECT_GT(Share(shot, kHealthBar, kRed), 0.15f) << "the player's health";
+            EXPECT_GT(Share(shot, kAmmo, kNight), 0.4f) << "the weapon's ammunition";
+        } else {
+            EXPECT_LT(Share(shot, kHealthBar, kRed), 0.02f) << "a monster has no health bar";
+            EXPECT_LT(Share(shot, kHealthBar, kNight), 0.05f) << "not even an empty one";
+            EXPECT_LT(Share(shot, kAmmo, kNight), 0.1f) << "nor a weapon";
+        }
+        if (mode.soundToggle) {
+            EXPECT_GT(Share(shot, kSoundButton, kWhite), 0.05f) << "the voice toggle";
+        }
+    }
+}

@@ -5,8 +5,11 @@
 #include "combat/CombatTarget.h"
 #include "combat/HealthController.h"
 #include "engine/aikit/AiController.h"
+#include "engine/animation/behaviours/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/Scene.h"
 #include "npc/Spawners.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,14 +71,25 @@ struct AllyBattle {
                 brain->StopStateMachine();
         }
         world.RunFrames(180);  // under way: allies on their rounds or fighting, monsters chasing
+        for (size_t i = 0; i < arena->RootCount(); ++i)
+            if (auto* anim = arena->Root(i)->GetBehaviourInChildren<Engine::Animation::Animator>())
+                animators.emplace_back(anim);
     }
+    // Headless nothing draws, so nothing would be seen: every character is posed as if all were on screen.
+    void Frame() {
+        for (const auto& anim : animators)
+            if (anim) anim->SetVisible(true);
+        booted.world->Frame();
+    }
+    std::vector<Engine::Ref<Engine::Animation::Animator>> animators;
     ~AllyBattle() { Engine::Log::SetConsole(true); }
 };
 
 void Run(benchmark::State& state, bool armed) {
     AllyBattle battle(armed);
     for (auto _ : state)
-        battle.booted.world->Frame();
+        battle.Frame();
+    state.counters["posed"] = static_cast<double>(battle.animators.size());
     state.counters["allies"] = static_cast<double>(MyCombat::CombatTargetsHolder::GetCount(true) - 1);
     state.counters["monsters"] = static_cast<double>(MyCombat::CombatTargetsHolder::GetCount(false));
 }

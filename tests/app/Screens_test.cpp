@@ -1,6 +1,7 @@
 // What a player sees: the real program in a window (SDL's offscreen GL), driven by scripted clicks, with its
 // screenshots checked pixel by pixel.
 #include "GameFixture.h"
+#include "WindowedShot.h"
 #include "engine/render/Image.h"
 
 #include <cstdlib>
@@ -10,29 +11,6 @@
 using namespace GameTest;
 
 namespace {
-
-struct Shot {
-    Engine::Render::Image image;
-    bool ok = false;
-};
-
-// Runs the windowed game on a script and loads the screenshot it saved afterwards.
-Shot RunWindowed(const TempFolder& data, const std::string& script) {
-    data.Write("script.txt", script);
-    const auto png = data.Path() / "shot.png";
-    // The GL driver keeps some memory until the process ends; the leak checker is off for this child only.
-    const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(GAME_BINARY) + " --fixed-clock --data-dir " +
-                                data.Path().string() + " --script " + (data.Path() / "script.txt").string() +
-                                " --screenshot " + png.string() + " > " + (data.Path() / "out.txt").string() +
-                                " 2>&1";
-    Shot shot;
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return shot;
-    shot.image = Engine::Render::LoadImageFile(png);
-    shot.ok = !shot.image.Empty();
-    return shot;
-}
 
 // Pixels within `tolerance` (0..255 per channel) of a colour.
 int CountNear(const Engine::Render::Image& image, int r, int g, int b, int tolerance = 24) {

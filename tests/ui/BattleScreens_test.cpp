@@ -1,6 +1,7 @@
 // What the player sees of the battle's interface: the real program in a window (SDL's offscreen GL), played
 // by scripts, with its screenshots checked on their pixels.
 #include "GameFixture.h"
+#include "WindowedShot.h"
 #include "engine/render/Image.h"
 
 #include <sys/wait.h>
@@ -11,31 +12,9 @@ using namespace GameTest;
 
 namespace {
 
-struct Shot {
-    Engine::Render::Image image;
-    bool ok = false;
-};
-
 constexpr const char* kToBattle =
     "until panel MenuPanel 5\nclick MenuPanel/HumansButton\nclick LevelsPanel/ArenaButton\n"
     "until scene Arena 5\nuntil panel GamePanel 5\n";
-
-Shot RunWindowed(const TempFolder& data, const std::string& script) {
-    data.Write("script.txt", script);
-    const auto png = data.Path() / "shot.png";
-    // The GL driver keeps some memory until the process ends; the leak checker is off for this child only.
-    const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(GAME_BINARY) + " --fixed-clock --data-dir " +
-                                data.Path().string() + " --script " + (data.Path() / "script.txt").string() +
-                                " --screenshot " + png.string() + " > " + (data.Path() / "out.txt").string() +
-                                " 2>&1";
-    Shot shot;
-    const int status = std::system(command.c_str());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return shot;
-    shot.image = Engine::Render::LoadImageFile(png);
-    shot.ok = !shot.image.Empty();
-    return shot;
-}
 
 /// A part of the picture, in fractions of its width and height from the top-left corner.
 struct Area {

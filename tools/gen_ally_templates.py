@@ -98,6 +98,7 @@ def ally(name, spec):
                 {"type": "Engine::UI::Canvas", "mode": "WorldSpace", "referenceResolution": [320, 80],
                  "worldSize": [1.6, 0.4]},
                 {"type": "RotateToCamera"},
+                {"type": "LabelRange", "_showDistance": 25},
                 {"type": "NpcUI", "nicknameText": "nickname", "healthController": "ally"}],
              "children": label_children()},
             exp_label(),

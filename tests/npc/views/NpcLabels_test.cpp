@@ -8,7 +8,9 @@
 #include "engine/audio/behaviours/tests/TestSounds.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/behaviours/RenderWorld.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "npc/views/Human.h"
 #include "npc/views/NicknamesManager.h"
@@ -216,4 +218,27 @@ TEST_F(AddExpLabelTest, AHumanWithoutScreamsDiesQuietly) {
     Engine::Scene* s = HumanScene("[]");
     s->Find("Human")->GetBehaviour<HealthController>()->Kill();
     EXPECT_FALSE(s->Find("Human")->GetBehaviour<Engine::Audio::AudioSource>()->IsPlaying());
+}
+
+class LabelRangeTest : public WorldFixture {};
+
+TEST_F(LabelRangeTest, ALabelDrawsOnlyWhileTheViewIsNearWithALittleGrace) {
+    Engine::Render::RenderWorld::Install(*_world);
+    Engine::Scene* scene = LoadScene("Range", R"({"objects": [
+        {"name": "Eye", "behaviours": [{"type": "Engine::Render::SceneCamera"}]},
+        {"name": "Label", "position": [0, 0, 10], "behaviours": [
+            {"type": "Engine::UI::Canvas", "mode": "WorldSpace"},
+            {"type": "LabelRange", "_showDistance": 20, "_hysteresis": 2}]}]})");
+    Engine::Transform& label = Object(scene, "Label")->GetTransform();
+    auto* canvas = Get<Engine::UI::Canvas>(scene, "Label");
+    const struct {
+        float z;
+        bool drawn;
+    } walk[] = {{10, true}, {21, true}, {23, false}, {21, false}, {19, true}, {5, true}};
+    for (const auto& step : walk) {
+        SCOPED_TRACE(step.z);
+        label.SetPosition({0, 0, step.z});
+        _world->Frame();
+        EXPECT_EQ(canvas->Behaviour::Enabled(), step.drawn);
+    }
 }

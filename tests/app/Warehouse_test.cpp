@@ -3,6 +3,7 @@
 // map and the monsters find their way to the player's side.
 #include "GameFixture.h"
 #include "combat/CombatTarget.h"
+#include "engine/aikit/AiController.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/behaviours/NavMeshSurface.h"
 #include "engine/render/behaviours/MeshRenderer.h"
@@ -151,6 +152,10 @@ TEST_P(WarehouseModesTest, SpawnersFillTheMapAndMonstersReachThePlayersSide) {
         }
         return closest;
     };
+    // The way round the warehouse is what is tested, not who wins: the allies hold their fire and stand.
+    for (size_t i = 0; i < map->RootCount(); ++i)
+        if (auto* brain = map->Root(i)->GetBehaviour<Engine::AiKit::AiController>())
+            brain->StopStateMachine();
     // Every monster starts far from the player's side; within 25 s one of them stands beside it.
     float closest = closestToPlayersSide();
     EXPECT_GT(closest, 10.0f);

@@ -7,13 +7,17 @@
 #include "engine/render/Frame.h"
 #include "engine/render/behaviours/MaterialAsset.h"
 #include "engine/render/behaviours/RenderWorld.h"
+#include "engine/render/behaviours/SceneCamera.h"
 #include "engine/render/behaviours/TextureAsset.h"
+
+#include <glm/geometric.hpp>
 
 ENGINE_ENUM(Engine::Render::EmitShape, {{"Cone", 0}, {"Sphere", 1}, {"Point", 2}})
 
 ENGINE_REGISTER(Engine::Render::ParticleEffect) {
     using P = Engine::Render::ParticleEffect;
     t.Field("playOnEnable", &P::_playOnEnable)
+        .Field("cullDistance", &P::_cullDistance)
         .Field("duration", &P::_duration)
         .Field("looping", &P::_looping)
         .Field("startLifetime", &P::_startLifetime)
@@ -86,6 +90,11 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::Play() {
+    if (_cullDistance > 0)
+        if (const SceneCamera* camera = SceneCamera::Main();
+            camera &&
+            glm::distance(camera->GetTransform().Position(), GetTransform().Position()) > _cullDistance)
+            return;
     // Emission starts from where the object is now, not from where it last was.
     _system.Update(0.0f, GetTransform().Position(), GetTransform().Rotation());
     _system.Play();

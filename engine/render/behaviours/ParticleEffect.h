@@ -9,7 +9,8 @@
 // The authored emission settings are read when the effect is created; change them at run time through
 // Settings(). Counts and rates past the emitter's limits (Particles.h: kMaxParticlesPerEmitter,
 // kMaxEmissionRate) are clamped with an error line naming the object. Disabling the effect (or its object)
-// stops it and clears its particles.
+// stops it and clears its particles. With "cullDistance" above 0, a play that starts farther than that from
+// the main camera stays silent (sparks too small to see there cost a draw all the same).
 #include "engine/render/Material.h"
 #include "engine/render/Particles.h"
 #include "engine/render/behaviours/Visual.h"
@@ -56,6 +57,7 @@ private:
     ParticleSettings Authored() const;
 
     bool _playOnEnable = true;
+    float _cullDistance = 0;  // 0: plays at any distance
     float _duration = 5.0f;
     bool _looping = true;
     float _startLifetime = 2.0f;

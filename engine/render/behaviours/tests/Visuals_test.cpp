@@ -203,3 +203,30 @@ TEST_F(RenderSceneTest, AMinimisedWindowDrawsNothingWhileTheWorldTicksOn) {
     _world->RunFrames(2);
     EXPECT_EQ(drawn, 2);
 }
+
+TEST_F(RenderSceneTest, AParticleEffectPastItsCullDistanceFromTheCameraStaysSilent) {
+    AddScene("Sparks", R"({"objects": [
+        {"name": "Camera", "behaviours": [{"type": "Engine::Render::SceneCamera"}]},
+        {"name": "Near", "position": [0, 0, 10], "behaviours": [
+            {"type": "Engine::Render::ParticleEffect", "cullDistance": 30, "looping": false, "burstCount": 12,
+             "emissionRate": 0}]},
+        {"name": "Far", "position": [0, 0, 40], "behaviours": [
+            {"type": "Engine::Render::ParticleEffect", "cullDistance": 30, "looping": false, "burstCount": 12,
+             "emissionRate": 0}]},
+        {"name": "Unculled", "position": [0, 0, 400], "behaviours": [
+            {"type": "Engine::Render::ParticleEffect", "looping": false, "burstCount": 12,
+             "emissionRate": 0}]}]})");
+    Scene* sparks = _world->FindScene("Sparks");
+    _world->SetActiveScene(sparks);
+    _world->Frame();
+    auto effect = [&](const char* name) { return sparks->Find(name)->GetBehaviour<ParticleEffect>(); };
+    EXPECT_GT(effect("Near")->ParticleCount(), 0u);
+    EXPECT_EQ(effect("Far")->ParticleCount(), 0u) << "past its cull distance";
+    EXPECT_GT(effect("Unculled")->ParticleCount(), 0u) << "no cull distance: any distance";
+
+    // The distance is taken when it plays: brought near, it plays again.
+    sparks->Find("Far")->GetTransform().SetPosition({0, 0, 20});
+    effect("Far")->Play();
+    _world->Frame();
+    EXPECT_GT(effect("Far")->ParticleCount(), 0u);
+}

@@ -52,9 +52,9 @@ def exp_label():
              "verticalAlign": "Middle", "wrap": False, "color": [1, 0.85, 0.2, 1]}]}]}
 
 
-def ally(name, spec):
+def ally(name, kind):
     return {"root": {
-        "id": "ally", "name": name, "tag": spec["tag"], "layer": "Player",
+        "id": "ally", "name": name, "tag": kind["tag"], "layer": "Player",
         "behaviours": [
             {"type": "HealthController", "_initSelf": True, "_startHp": 200},
             {"type": "DamageHandler"},
@@ -78,8 +78,8 @@ def ally(name, spec):
         "children": [
             {"id": "chest", "name": "Chest", "position": [0, 1.3, 0]},
             {"name": "Model", "behaviours": [
-                {"id": "anim", "type": "Engine::Animation::Animator", "controller": spec["controller"],
-                 "model": spec["model"], "cullWhenUnseen": True},
+                {"id": "anim", "type": "Engine::Animation::Animator", "controller": kind["controller"],
+                 "model": kind["model"], "cullWhenUnseen": True},
                 {"type": "Engine::Skinning::SkinnedMeshRenderer", "lodDistances": [12, 30]}],
              "children": [{"name": "RifleMount", "behaviours": [
                  {"type": "Engine::Skinning::BoneAttachment", "bone": "weapon_r"}],
@@ -106,8 +106,8 @@ def ally(name, spec):
 
 
 def main():
-    for name, spec in ALLIES.items():
-        template = ally(name, spec)
+    for name, kind in ALLIES.items():
+        template = ally(name, kind)
         path = ASSETS / "templates" / f"{name}.template.json"
         path.write_text(json.dumps(template, indent=2, ensure_ascii=False) + "\n")
         print(path)

@@ -70,14 +70,14 @@ def toilet_look():
     ]
 
 
-def body(name, spec, own, look):
-    ident = spec["id"]
-    zone = spec["zone"]
+def body(name, setup, own, look):
+    ident = setup["id"]
+    zone = setup["zone"]
     return dict(
         id=ident, name=name, layer="Player", active=False, position=START, behaviours=[
-            b("Engine::Physics::CharacterController", **spec["capsule"]),
+            b("Engine::Physics::CharacterController", **setup["capsule"]),
             b("MonsterMovement", id=ident + "Movement", _view=ident + "View", _footstepClip="audio/weapons/footstep.clip.json",
-              **spec["movement"]),
+              **setup["movement"]),
             b("Engine::Audio::AudioSource", spatialBlend=0),
             own,
             b("DesktopPlay"),
@@ -94,7 +94,7 @@ def body(name, spec, own, look):
                 b("Engine::Render::SceneCamera", fieldOfView=65, nearClip=0.1, farClip=300,
                   backgroundColor="#8DB8E0FF", depth=1, isMain=True),
                 b("MonsterFollowCamera", id=ident + "View", _movement=ident + "Movement", _collisionMask=WORLD,
-                  _collisionRadius=0.25, _lookEase=LOOK_EASE, _inputScale=100, **spec["camera"]),
+                  _collisionRadius=0.25, _lookEase=LOOK_EASE, _inputScale=100, **setup["camera"]),
                 b("Engine::Audio::AudioListener"),
             ]),
         ])

@@ -195,11 +195,11 @@ def Empty(name, matrix=Matrix(), parent=None):
     return obj
 
 
-def ExportGlb(path, animations=False, skins=False):
+def ExportGlb(path, animations=False, skins=False, colors=False):
     path.parent.mkdir(parents=True, exist_ok=True)
     bpy.ops.export_scene.gltf(
         filepath=str(path), export_format="GLB", export_yup=True, export_apply=True, export_texcoords=False,
-        export_normals=True, export_colors=False, export_cameras=False, export_lights=False,
+        export_normals=True, export_colors=colors, export_cameras=False, export_lights=False,
         export_extras=False, export_animations=animations, export_skins=skins, export_morph=False,
         export_def_bones=skins, export_force_sampling=False, export_nla_strips=animations,
         export_materials="EXPORT")

@@ -556,9 +556,25 @@ def MakeArmature(name, rest, parents, lengths):
 
 def Skin(builder, name, armature):
     obj = builder.to_object(name, parent=armature)
+    OneMaterial(obj)
     mod = obj.modifiers.new("Armature", "ARMATURE")
     mod.object = armature
     return obj
+
+
+def OneMaterial(obj):
+    """One draw per character: each part's flat material colour moves into its vertices' colours and a single
+    white material is left (a dozen small draws a character cost far more than its triangles). Parts never
+    share vertices, so a colour per vertex is a colour per part; the exporter writes vertex colours."""
+    mesh = obj.data
+    colours = [tuple(m.diffuse_color) for m in mesh.materials]
+    attr = mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
+    for poly in mesh.polygons:
+        for vertex in poly.vertices:
+            attr.data[vertex].color = colours[poly.material_index]
+        poly.material_index = 0
+    mesh.materials.clear()
+    mesh.materials.append(Material("Character", (1.0, 1.0, 1.0)))
 
 
 # ------------------------------------------------------------------------------------------------- mesh
@@ -737,7 +753,7 @@ def Character(assets, name):
     clips = Clips(armed)
     Bake(clips, armature, rest, PARENT, lambda clip, t: Pose(clip.sample(t), clip.armed))
     out = Path(assets) / "models" / "characters"
-    ExportGlb(out / f"{name}.glb", animations=True, skins=True)
+    ExportGlb(out / f"{name}.glb", animations=True, skins=True, colors=True)
     (out / f"{name}.model.json").write_text(
         '{"type": "Engine::Render::ModelAsset", "file": "models/characters/%s.glb"}\n' % name)
 
@@ -797,7 +813,7 @@ def Turret(assets):
     clips = [idle, shoot]
     Bake(clips, armature, rest, TURRET_PARENT, lambda clip, t: TurretPose(*clip.f(t)))
     out = Path(assets) / "models" / "characters"
-    ExportGlb(out / "Turret.glb", animations=True, skins=True)
+    ExportGlb(out / "Turret.glb", animations=True, skins=True, colors=True)
     (out / "Turret.model.json").write_text(
         '{"type": "Engine::Render::ModelAsset", "file": "models/characters/Turret.glb"}\n')
 

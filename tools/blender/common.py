@@ -296,3 +296,39 @@ def PackGlb(path):
     glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(out))
     glb += struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(out), 0x004E4942) + bytes(out)
     path.write_bytes(glb)
+
+
+# --------------------------------------------------------------------------------------------- baking
+
+def Basis(pose, rest, parents):
+    """Each bone's pose as its rest-relative local (location, rotation, scale), for keyframing."""
+    out = {}
+    for name, m in pose.items():
+        parent = parents.get(name)
+        if parent is None:
+            local_rest, local_pose = rest[name], m
+        else:
+            local_rest = rest[parent].inverted() @ rest[name]
+            local_pose = pose[parent].inverted() @ m
+        out[name] = (local_rest.inverted() @ local_pose).decompose()
+    return out
+
+
+def Reduce(times, values, tolerance):
+    """Indices of the samples to keep so that straight lines between them stay within `tolerance`."""
+    keep = {0, len(values) - 1}
+
+    def split(a, b):
+        worst, at = 0.0, -1
+        for i in range(a + 1, b):
+            x = (times[i] - times[a]) / (times[b] - times[a])
+            err = max(abs(values[a][k] + (values[b][k] - values[a][k]) * x - values[i][k]) for k in range(len(values[i])))
+            if err > worst:
+                worst, at = err, i
+        if worst > tolerance:
+            keep.add(at)
+            split(a, at)
+            split(at, b)
+
+    split(0, len(values) - 1)
+    return sorted(keep)

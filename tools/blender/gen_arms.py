@@ -19,7 +19,7 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from common import V, Euler, Builder, Material, Reset, ExportGlb  # noqa: E402
+from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce  # noqa: E402
 from weapon_specs import KINDS, SPECS  # noqa: E402
 
 FPS = 30
@@ -629,51 +629,18 @@ def AllClips():
 # ------------------------------------------------------------------------------------------------ bake
 
 
-def Basis(pose, rest):
-    out = {}
-    for name, m in pose.items():
-        parent = PARENT.get(name)
-        if parent is None:
-            local_rest, local_pose = rest[name], m
-        else:
-            local_rest = rest[parent].inverted() @ rest[name]
-            local_pose = pose[parent].inverted() @ m
-        out[name] = (local_rest.inverted() @ local_pose).decompose()
-    return out
-
-
-def Reduce(times, values, tolerance):
-    """Indices of the samples to keep so that straight lines between them stay within `tolerance`."""
-    keep = {0, len(values) - 1}
-
-    def split(a, b):
-        worst, at = 0.0, -1
-        for i in range(a + 1, b):
-            x = (times[i] - times[a]) / (times[b] - times[a])
-            err = max(abs(values[a][k] + (values[b][k] - values[a][k]) * x - values[i][k]) for k in range(len(values[i])))
-            if err > worst:
-                worst, at = err, i
-        if worst > tolerance:
-            keep.add(at)
-            split(a, at)
-            split(at, b)
-
-    split(0, len(values) - 1)
-    return sorted(keep)
-
-
 def Bake(clips, armature, rest, rest_locals):
     bones = BoneNames()
     idle_basis = {}
     for kind in KINDS:
         idle = next(c for c in clips if c.name == f"{kind} Idle")
-        idle_basis[kind] = Basis(Pose(idle.sample(0.0), rest_locals), rest)
+        idle_basis[kind] = Basis(Pose(idle.sample(0.0), rest_locals), rest, PARENT)
     armature.animation_data_create()
     for clip in clips:
         rate = 60 if clip.length < 0.6 else 30
         count = max(2, int(math.ceil(clip.length * rate)) + 1)
         times = [clip.length * i / (count - 1) for i in range(count)]
-        samples = [Basis(Pose(clip.sample(t), rest_locals), rest) for t in times]
+        samples = [Basis(Pose(clip.sample(t), rest_locals), rest, PARENT) for t in times]
         only = getattr(clip, "only", None)
         action = bpy.data.actions.new(clip.name)
         action.id_root = "OBJECT"
@@ -800,7 +767,7 @@ def Preview(assets, clip_name, t, png):
     """Renders one moment of a clip as the player sees it, holding its kind's weapon (not an asset: a look)."""
     armature, rest, rest_locals, clips = Build(assets, export=False)
     clip = next(c for c in clips if c.name == clip_name)
-    basis = Basis(Pose(clip.sample(t), rest_locals), rest)
+    basis = Basis(Pose(clip.sample(t), rest_locals), rest, PARENT)
     for pb in armature.pose.bones:
         loc, rot, scale = basis[pb.name]
         pb.location, pb.rotation_quaternion, pb.scale = loc, rot, scale

@@ -17,7 +17,7 @@ import bpy
 from mathutils import Matrix, Vector
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from common import V, Euler, Builder, Material, Reset, ExportGlb  # noqa: E402
+from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce  # noqa: E402
 from weapon_specs import SPECS  # noqa: E402
 
 FPS = 30
@@ -455,39 +455,6 @@ def Attacks():
 
 
 # ------------------------------------------------------------------------------------------------- bake
-
-def Basis(pose, rest, parents):
-    out = {}
-    for name, m in pose.items():
-        parent = parents.get(name)
-        if parent is None:
-            local_rest, local_pose = rest[name], m
-        else:
-            local_rest = rest[parent].inverted() @ rest[name]
-            local_pose = pose[parent].inverted() @ m
-        out[name] = (local_rest.inverted() @ local_pose).decompose()
-    return out
-
-
-def Reduce(times, values, tolerance):
-    """Indices of the samples to keep so that straight lines between them stay within `tolerance`."""
-    keep = {0, len(values) - 1}
-
-    def split(a, b):
-        worst, at = 0.0, -1
-        for i in range(a + 1, b):
-            x = (times[i] - times[a]) / (times[b] - times[a])
-            err = max(abs(values[a][k] + (values[b][k] - values[a][k]) * x - values[i][k]) for k in range(len(values[i])))
-            if err > worst:
-                worst, at = err, i
-        if worst > tolerance:
-            keep.add(at)
-            split(a, at)
-            split(at, b)
-
-    split(0, len(values) - 1)
-    return sorted(keep)
-
 
 def Bake(clips, armature, rest, parents, pose_of):
     armature.animation_data_create()

@@ -18,6 +18,18 @@ void GameFixture::TearDown() {
     Engine::Assets::ClearCache();
 }
 
+void GameFixture::Reboot(uint32_t seed) {
+    _booted.world.reset();
+    Engine::Settings::Use(nullptr);
+    Engine::Assets::ClearCache();
+    _rebootData.push_back(std::make_unique<TempFolder>("game-data"));
+    _booted = Game::Boot({.assets = GAME_SOURCE_ASSETS,
+                          .dataDir = _rebootData.back()->Path(),
+                          .fixedClock = true,
+                          .seed = seed});
+    ASSERT_TRUE(_booted.ok);
+}
+
 void GameFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
     ASSERT_TRUE(World().RunUntil(done, maxFrames)) << "condition not reached in " << maxFrames << " frames";
 }

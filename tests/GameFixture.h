@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace GameTest {
 
@@ -25,9 +27,12 @@ protected:
     Engine::World& World() { return *_booted.world; }
     /// Frames until `done` holds; fails the test after `maxFrames`.
     void RunUntil(const std::function<bool()>& done, int maxFrames = 300);
+    /// A fresh game on random seed `seed`, its settings in a folder of its own (for a table of runs).
+    void Reboot(uint32_t seed);
 
     TempFolder _data{"game-data"};
     Game::Booted _booted;
+    std::vector<std::unique_ptr<TempFolder>> _rebootData;
 };
 
 /// The engine's bare world with stored settings in a temporary folder too, and the game's statics cleared

@@ -20,18 +20,6 @@
 
 namespace GameTest {
 
-void PlayerArena::Reboot(uint32_t seed) {
-    _booted.world.reset();
-    Engine::Settings::Use(nullptr);
-    Engine::Assets::ClearCache();
-    _rebootData.push_back(std::make_unique<TempFolder>("game-data"));
-    _booted = Game::Boot({.assets = GAME_SOURCE_ASSETS,
-                          .dataDir = _rebootData.back()->Path(),
-                          .fixedClock = true,
-                          .seed = seed});
-    ASSERT_TRUE(_booted.ok);
-}
-
 void PlayerArena::EnterArena(GameMode mode) {
     RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
     GameModeManager::Instance->SetGameMode(mode);

@@ -24,8 +24,6 @@ namespace GameTest {
 
 class PlayerArena : public GameFixture {
 protected:
-    /// A fresh game on random seed `seed`, its settings in a folder of its own.
-    void Reboot(uint32_t seed);
     /// Opens the arena in `mode` from the menu and quietens it; fails the test when it does not come up.
     void EnterArena(GameMode mode = GameMode::HUMAN);
     /// The one monster, of the kind `info`, alive at `metres` straight ahead of the player's eye and
@@ -48,7 +46,6 @@ protected:
     void EquipBySlotKey(int slot);
 
     Engine::Scene* _arena = nullptr;
-    std::vector<std::unique_ptr<TempFolder>> _rebootData;
 };
 
 }  // namespace GameTest

@@ -14,19 +14,6 @@
 
 namespace GameTest {
 
-void MonsterArena::Reboot(uint32_t seed) {
-    _arena = nullptr;
-    _booted.world.reset();
-    Engine::Settings::Use(nullptr);
-    Engine::Assets::ClearCache();
-    _rebootData.push_back(std::make_unique<TempFolder>("game-data"));
-    _booted = Game::Boot({.assets = GAME_SOURCE_ASSETS,
-                          .dataDir = _rebootData.back()->Path(),
-                          .fixedClock = true,
-                          .seed = seed});
-    ASSERT_TRUE(_booted.ok);
-}
-
 void MonsterArena::EnterArena(GameMode mode) {
     RunUntil([] { return UIManager::Instance && UIManager::Instance->GetPanel<GamePanel>(); });
     GameModeManager* modes = GameModeManager::Instance.Get();

@@ -21,8 +21,6 @@ namespace GameTest {
 
 class MonsterArena : public GameFixture {
 protected:
-    /// A fresh game on random seed `seed`, its settings in a folder of its own.
-    void Reboot(uint32_t seed);
     /// Chooses `mode` through its menu setter, opens the arena and quietens it.
     void EnterArena(GameMode mode);
     /// The body the mode shows ("PlayerNextbot" or "PlayerToilet").
@@ -36,7 +34,6 @@ protected:
     void Settle(const char* name);
 
     Engine::Scene* _arena = nullptr;
-    std::vector<std::unique_ptr<TempFolder>> _rebootData;
 };
 
 }  // namespace GameTest

@@ -65,7 +65,7 @@ def ally(name, kind):
              "radius": 0.4, "height": 1.8, "avoidance": "Low"},
             {"type": "Engine::Physics::Rigidbody", "isKinematic": True},
             {"type": "Engine::Physics::CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
-            {"type": "Engine::AiKit::AiCharacter", "animator": "anim", "removeDelay": 4},
+            {"type": "Engine::AiKit::AiCharacter", "animator": "anim", "removeDelay": 4, "bodyLimit": 8},
             {"type": "Engine::AiKit::AiController", "detectRange": 30, "fireRange": 14, "patrolSpeed": 2,
              "chaseSpeed": 4.5, "sightBlockers": 1},
             {"type": "MyNpc::AllyTargetSensor"},

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 ENGINE_REGISTER(Engine::AiKit::AiCharacter) {
     using C = Engine::AiKit::AiCharacter;
@@ -24,7 +25,8 @@ ENGINE_REGISTER(Engine::AiKit::AiCharacter) {
         .Field("shootTrigger", &C::_shootTrigger)
         .Field("hitTrigger", &C::_hitTrigger)
         .Field("deathTrigger", &C::_deathTrigger)
-        .Field("removeDelay", &C::_removeDelay);
+        .Field("removeDelay", &C::_removeDelay)
+        .Count("bodyLimit", &C::_bodyLimit);
     t.Method("Die", &C::Die).Method("Hit", &C::Hit).Method("Shoot", &C::Shoot);
 }
 
@@ -34,6 +36,13 @@ namespace {
 
 float FlatYaw(const Vector3& direction) {
     return std::atan2(direction.x, direction.z) * Math::Rad2Deg;
+}
+
+// Oldest first; bodies already gone (removed, or their scene unloaded) drop out on the next look.
+std::vector<Ref<GameObject>>& Bodies() {
+    static std::vector<Ref<GameObject>> bodies;
+    std::erase_if(bodies, [](const Ref<GameObject>& body) { return !body; });
+    return bodies;
 }
 
 }  // namespace
@@ -117,6 +126,17 @@ void AiCharacter::Die() {
         anim->SetTrigger(_deathHash);
     }
     if (_removeDelay >= 0) World::Current()->Destroy(&GetGameObject(), _removeDelay);
+    if (_bodyLimit < 0) return;
+    std::vector<Ref<GameObject>>& bodies = Bodies();
+    bodies.emplace_back(&GetGameObject());
+    while (static_cast<int>(bodies.size()) > _bodyLimit) {
+        World::Current()->Destroy(bodies.front().Get());
+        bodies.erase(bodies.begin());
+    }
+}
+
+int AiCharacter::LyingBodies() {
+    return static_cast<int>(Bodies().size());
 }
 
 void AiCharacter::TurnToward(const Vector3& point, float dt) {

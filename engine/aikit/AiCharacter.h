@@ -2,7 +2,9 @@
 // The body of an armed AI character: walks on its NavMeshAgent, feeds its animator from the agent's
 // velocity and from what its brain does (aiming, shots, hits, death), and turns toward what it aims at.
 // When its KitHealth dies it falls (the animator's death), leaves the navigation mesh, switches its
-// colliders off and, with a removal delay, leaves the scene.
+// colliders off and, with a removal delay, leaves the scene. With a body limit, at most that many fallen
+// bodies (of every character that has a limit) lie at once: a new death removes the oldest beyond it, so a
+// crowd that keeps dying cannot pile up bodies faster than the removal delay clears them.
 //
 // Animator parameters (names authored): "Speed" (float, metres per second), "Aim" (bool), "Shoot",
 // "Hit" and "Death" (triggers). Without an animator the character still walks, turns and dies.
@@ -48,6 +50,8 @@ public:
     /// Falls for good; also runs by itself when the KitHealth dies. Runs once.
     void Die();
     bool IsDead() const { return _dead; }
+    /// Fallen bodies with a limit still in the scene.
+    static int LyingBodies();
 
     Navigation::NavMeshAgent* Agent();
     Animation::Animator* GetAnimator();
@@ -64,6 +68,7 @@ private:
     std::string _hitTrigger = "Hit";
     std::string _deathTrigger = "Death";
     float _removeDelay = -1;  // seconds after death; negative: the body stays
+    int _bodyLimit = -1;      // fallen bodies that may lie at once; negative: no limit
 
     Ref<Navigation::NavMeshAgent> _agent;
     Ref<KitHealth> _health;

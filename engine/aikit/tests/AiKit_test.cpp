@@ -321,6 +321,43 @@ TEST_F(AiKitTest, AKillingBlowRunsTheDeathOnceAndTurnsEverythingOff) {
     EXPECT_EQ(gun->shots.size(), fired) << "the dead stay dead";
 }
 
+TEST_F(AiKitTest, FallenBodiesLeaveAfterTheirDelayAndNeverPileUpBeyondTheLimit) {
+    std::string objects = R"({"objects": [
+      {"name": "Navigation", "behaviours": [{"type": "Engine::Navigation::NavMeshSurface"}]},
+      {"name": "Floor", "position": [0, -0.1, 0], "behaviours": [
+        {"type": "Engine::Navigation::NavBoxShape", "size": [50, 0.2, 50]}]})";
+    for (int i = 0; i < 4; ++i)
+        objects += R"(, {"name": "Body)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i * 2) +
+                   R"(, 0, 0], "behaviours": [{"type": "Engine::Navigation::NavMeshAgent"},
+          {"type": "Engine::AiKit::KitHealth", "maxHealth": 10},
+          {"type": "Engine::AiKit::AiCharacter", "removeDelay": 1, "bodyLimit": 2}]})";
+    scene = LoadScene("Field", objects + "]}");
+    ASSERT_NE(scene, nullptr);
+    _world->Frame();
+    auto kill = [&](int i) {
+        Get<KitHealth>(scene, "Body" + std::to_string(i))->ApplyDamage(10);
+        _world->Frame();
+    };
+    auto lying = [&] {
+        std::string names;
+        for (int i = 0; i < 4; ++i)
+            if (scene->Find("Body" + std::to_string(i))) names += std::to_string(i);
+        return names;
+    };
+    kill(0);
+    kill(1);
+    EXPECT_EQ(lying(), "0123");
+    EXPECT_EQ(AiCharacter::LyingBodies(), 2);
+    kill(2);
+    EXPECT_EQ(lying(), "123") << "the third fall removes the oldest body at once";
+    kill(3);
+    EXPECT_EQ(lying(), "23");
+    EXPECT_EQ(AiCharacter::LyingBodies(), 2);
+    _world->RunFrames(70);
+    EXPECT_EQ(lying(), "") << "each body leaves a second after its fall";
+    EXPECT_EQ(AiCharacter::LyingBodies(), 0);
+}
+
 TEST_F(AiKitTest, WithoutASensorItLogsOnceAndOnlyPatrols) {
     Log::Capture log;
     scene = LoadScene("Arena", R"({"objects": [

@@ -7,6 +7,7 @@
 #include "combat/HealthController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectImpl.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/navigation/behaviours/NavMeshAgent.h"
 #include "engine/physics/behaviours/Collider.h"
@@ -163,16 +164,26 @@ void ChasingMonster::StopBehaviour() {
 
 // --------------------------------------------------------------------------------------------- states
 
+namespace {
+
+// Nothing moves in a paused battle (time stands still), so nothing may notice, chase or hit either.
+bool Paused() {
+    return Engine::Time::DeltaTime() <= 0;
+}
+
+}  // namespace
+
 namespace MonsterStates {
 
 void IdleTick(ChasingMonster& monster) {
+    if (Paused()) return;
     if (monster.Attack() && monster.Attack()->GetNearestTarget()) monster.SwitchToChasing();
 }
 
 void ChasingTick(ChasingMonster& monster, Engine::Ref<Engine::Transform>& target) {
     NextbotAttack* attack = monster.Attack();
     NextbotMovement* movement = monster.Movement();
-    if (!attack || !movement) return;
+    if (!attack || !movement || Paused()) return;
     Engine::Transform* nearest = attack->GetNearestTarget();
     if (!nearest) {
         monster.SwitchToIdle();

@@ -96,6 +96,15 @@ TEST_F(NextbotTest, AMonsterInReachHitsOnceEveryTwoFrames) {
     const float afterFirst = target->Hp;
     _world->RunFrames(60);
     EXPECT_FLOAT_EQ(afterFirst - target->Hp, 30 * 5) << "idle notices in one frame, chasing hits in the next";
+
+    // A paused battle (the pause, revive and death panels) is frozen: a monster in reach does not hit.
+    Engine::Time::SetTimeScale(0);
+    const float paused = target->Hp;
+    _world->RunFrames(60);
+    EXPECT_FLOAT_EQ(target->Hp, paused);
+    Engine::Time::SetTimeScale(1);
+    _world->RunFrames(4);
+    EXPECT_LT(target->Hp, paused) << "and hits again once play resumes";
 }
 
 TEST_F(NextbotTest, ADeadMonsterIsReplacedAtOnceAndReturnsToThePoolAfterItsFall) {

@@ -77,6 +77,7 @@ def body(name, setup, own, look):
         id=ident, name=name, layer="Player", active=False, position=START, behaviours=[
             b("Engine::Physics::CharacterController", **setup["capsule"]),
             b("MonsterMovement", id=ident + "Movement", _view=ident + "View", _footstepClip="audio/weapons/footstep.clip.json",
+              _landingClip="audio/weapons/landing.clip.json",
               **setup["movement"]),
             b("Engine::Audio::AudioSource", spatialBlend=0),
             own,

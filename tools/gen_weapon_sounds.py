@@ -75,6 +75,9 @@ def sounds():
                                 scale(sweep(70, 28, 0.9, decay=3), 0.9)), attack=0.002, release=0.2)
     yield "footstep", fade(mix(scale(noise(0.08, rng, 8, smooth=0.7), 0.5), scale(sweep(120, 70, 0.06, decay=9),
                                                                                   0.4)), attack=0.001)
+    # A heavy body coming down: a deep thump under a short scuff.
+    yield "landing", fade(mix(scale(sweep(85, 38, 0.28, decay=7, harmonics=(1.0, 0.5)), 0.9),
+                              scale(noise(0.14, rng, 6, smooth=0.8), 0.45)), attack=0.001, release=0.04)
 
 
 # Asset name, sound, volume, how many may play at once.
@@ -85,7 +88,7 @@ ASSETS = [("PistolFire", "pistol_fire", 0.9, 4), ("RifleFire", "rifle_fire", 0.8
           ("ShellInsert", "shell_insert", 0.8, 2), ("Pump", "pump", 0.8, 2), ("Bolt", "bolt", 0.8, 2),
           ("Casing", "casing", 0.5, 6), ("KnifeSwish", "knife_swish", 0.8, 2),
           ("GrenadeThrow", "grenade_throw", 0.8, 2), ("Explosion", "explosion", 1.0, 4),
-          ("Footstep", "footstep", 0.5, 3)]
+          ("Footstep", "footstep", 0.5, 3), ("Landing", "landing", 0.8, 2)]
 
 
 def main():

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the frame's 2D quads into batched triangles: quads are clipped on the CPU (so a clip rectangle never
-// breaks a batch) and consecutive quads that share a texture become one draw.
+// breaks a batch), and a quad joins an earlier draw of its texture when nothing between covers it.
 #include <vector>
 
 #include "engine/render/Frame.h"
@@ -23,6 +23,9 @@ struct ScreenGeometry {
     std::vector<ScreenVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<ScreenDraw> draws;
+    // Kept between frames so batching allocates nothing once warm.
+    std::vector<Rect> scratchAreas;
+    std::vector<std::vector<uint32_t>> scratchBatches;
     void Clear() {
         vertices.clear();
         indices.clear();

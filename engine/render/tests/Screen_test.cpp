@@ -29,24 +29,49 @@ TEST(ScreenBatch, ClipShrinksTheRectangleAndItsUvs) {
     EXPECT_FALSE(ClipScreenQuad(q, r, uv));
 }
 
-TEST(ScreenBatch, ConsecutiveQuadsWithOneTextureShareADraw) {
+TEST(ScreenBatch, AQuadJoinsTheLatestDrawOfItsTextureUnlessSomethingBetweenCoversIt) {
     const TextureHandle a{1}, b{2};
-    std::vector<ScreenQuad> quads(5);
-    for (size_t i = 0; i < quads.size(); ++i)
-        quads[i].rect = {static_cast<float>(i) * 10, 0, 8, 8};
-    quads[0].texture = a;
-    quads[1].texture = a;
-    quads[2].texture = b;
-    quads[3].texture = a;
-    quads[4].texture = a;
-    quads[4].clip = {0, 0, 5, 5};  // clipped away entirely: x 40..48
+    auto quadAt = [](float x, TextureHandle texture) {
+        ScreenQuad q;
+        q.rect = {x, 0, 8, 8};
+        q.texture = texture;
+        return q;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ScreenQuad> quads;
+        std::vector<std::pair<TextureHandle, uint32_t>> draws;  // texture, quads
+    };
+    const Case cases[] = {
+        {"side by side: the later a joins the first draw", {quadAt(0, a), quadAt(10, b), quadAt(20, a)},
+         {{a, 2}, {b, 1}}},
+        {"the b under the second a keeps it last", {quadAt(0, a), quadAt(10, b), quadAt(14, a)},
+         {{a, 1}, {b, 1}, {a, 1}}},
+        {"plates: bar, text, bar, text", {quadAt(0, a), quadAt(2, b), quadAt(30, a), quadAt(32, b)},
+         {{a, 2}, {b, 2}}},
+    };
+    for (const Case& c : cases) {
+        ScreenGeometry g;
+        BuildScreenGeometry(c.quads, g);
+        ASSERT_EQ(g.draws.size(), c.draws.size()) << c.what;
+        uint32_t next = 0;
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            EXPECT_EQ(g.draws[i].texture, c.draws[i].first) << c.what;
+            EXPECT_EQ(g.draws[i].indexCount, c.draws[i].second * 6) << c.what;
+            EXPECT_EQ(g.draws[i].firstIndex, next) << c.what << ": draws follow each other in the index list";
+            next += g.draws[i].indexCount;
+        }
+        EXPECT_EQ(g.indices.size(), next) << c.what;
+    }
+
+    // Clipped-away quads leave nothing behind.
+    std::vector<ScreenQuad> quads = {quadAt(0, a), quadAt(40, a)};
+    quads[1].clip = {0, 0, 5, 5};
     ScreenGeometry g;
     BuildScreenGeometry(quads, g);
-    ASSERT_EQ(g.draws.size(), 3u);  // order kept: a a | b | a
-    EXPECT_EQ(g.draws[0].indexCount, 12u);
-    EXPECT_EQ(g.draws[1].texture, b);
-    EXPECT_EQ(g.draws[2].indexCount, 6u);
-    EXPECT_EQ(g.vertices.size(), 16u);
+    ASSERT_EQ(g.draws.size(), 1u);
+    EXPECT_EQ(g.draws[0].indexCount, 6u);
+    EXPECT_EQ(g.vertices.size(), 4u);
 }
 
 namespace {

@@ -43,11 +43,14 @@ TEST(ScreenBatch, AQuadJoinsTheLatestDrawOfItsTextureUnlessSomethingBetweenCover
         std::vector<std::pair<TextureHandle, uint32_t>> draws;  // texture, quads
     };
     const Case cases[] = {
-        {"side by side: the later a joins the first draw", {quadAt(0, a), quadAt(10, b), quadAt(20, a)},
+        {"side by side: the later a joins the first draw",
+         {quadAt(0, a), quadAt(10, b), quadAt(20, a)},
          {{a, 2}, {b, 1}}},
-        {"the b under the second a keeps it last", {quadAt(0, a), quadAt(10, b), quadAt(14, a)},
+        {"the b under the second a keeps it last",
+         {quadAt(0, a), quadAt(10, b), quadAt(14, a)},
          {{a, 1}, {b, 1}, {a, 1}}},
-        {"plates: bar, text, bar, text", {quadAt(0, a), quadAt(2, b), quadAt(30, a), quadAt(32, b)},
+        {"plates: bar, text, bar, text",
+         {quadAt(0, a), quadAt(2, b), quadAt(30, a), quadAt(32, b)},
          {{a, 2}, {b, 2}}},
     };
     for (const Case& c : cases) {

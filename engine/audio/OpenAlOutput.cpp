@@ -201,10 +201,7 @@ uint32_t OpenAlOutput::CreateVoice() {
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR || source == 0) {
-        Log::Error("Audio output '{}': no more voices available", _name);
-        return 0;
-    }
+    if (alGetError() != AL_NO_ERROR || source == 0) return 0;  // the caller's budget tells, once
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
     alSourcef(source, AL_MAX_GAIN, MaxSourceGain);

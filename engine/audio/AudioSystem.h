@@ -127,6 +127,7 @@ public:
     /// keeps its time (from Update, or Render on loopback) and ends on time, unheard, and takes a voice as
     /// soon as it is among the loudest within the budget (AudioConfig::maxVoices).
     bool IsHeard(SourceId source) const;
+    /// Voices lent, spare and allowed.
     VoiceUse Voices() const;
 
     // --- Listener ---
@@ -145,14 +146,15 @@ public:
     void ResumeAll();
     bool IsPausedAll() const { return _pausedAll; }
 
-    /// Once per frame: advances headless playback by `seconds`, applies mixer changes and collects the
-    /// sources that ended. A device that went away is replaced (one warning) and play carries on.
+    /// Once per frame: advances headless and virtual playback by `seconds`, applies mixer changes, collects
+    /// the sources that ended and lends the voices to the loudest playing sources. A device that went away
+    /// is replaced (one warning) and play carries on.
     void Update(float seconds);
     /// Sources whose clip ended during the last Update.
     std::span<const SourceEnded> Ended() const { return _ended; }
 
     /// Loopback output only: mixes the next `frames` frames and returns them as interleaved stereo floats
-    /// (left, right, ...). Empty on other outputs.
+    /// (left, right, ...); virtual sources move on by as long. Empty on other outputs.
     std::vector<float> Render(int frames);
 
 private:
@@ -178,6 +180,7 @@ private:
     // Voice lending (see VoiceBudget).
     /// A non-looping clip that played to its end: on its voice, or virtually.
     bool RanOut(const Source& s) const;
+    /// Seconds into the clip, on the voice or virtually; the clip's length for a voice that ran out.
     double TimeOf(const Source& s) const;
     /// Gives a playing source a voice: a free one, or that of the quietest heard source when the newcomer
     /// is louder than it by more than `margin` times.

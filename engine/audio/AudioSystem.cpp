@@ -142,6 +142,7 @@ void AudioSystem::SetClip(SourceId id, const Clip& clip) {
     s->desc.clip = clip;
     Refresh(*s);
 }
+
 void AudioSystem::SetVolume(SourceId id, float volume) {
     if (Source* s = Find(id)) {
         s->desc.volume = std::clamp(Finite(volume, 1), 0.0f, 1.0f);

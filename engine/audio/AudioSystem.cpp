@@ -60,7 +60,8 @@ const char* ToString(OutputKind kind) {
     return "?";
 }
 
-AudioSystem::AudioSystem(const AudioConfig& config) : _config(config), _output(OpenOutput(config)) {
+AudioSystem::AudioSystem(const AudioConfig& config)
+    : _config(config), _output(OpenOutput(config)), _voices(std::max(config.maxVoices, 1)) {
     Log::Info("Audio: output '{}' ({}, {} Hz)", _output->DeviceName(), ToString(_output->Kind()),
               _output->SampleRate());
     _appliedMixerVersion = _mixer.Version();
@@ -69,7 +70,8 @@ AudioSystem::AudioSystem(const AudioConfig& config) : _config(config), _output(O
 AudioSystem::~AudioSystem() {
     // Voices go before the clips the sources hold.
     for (Source& s : _sources)
-        _output->DestroyVoice(s.voice);
+        Release(s);
+    _voices.DestroyAll(*_output);
 }
 
 OutputKind AudioSystem::Kind() const {
@@ -104,19 +106,13 @@ const AudioSystem::Source* AudioSystem::Find(SourceId id, std::source_location w
 
 SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
     CheckThread(std::source_location::current());
-    const uint32_t voice = _output->CreateVoice();
-    if (voice == 0) return {};
     auto [id, s] = _sources.Add();
-    s.voice = voice;
-    s.state = State::Stopped;
-    s.pendingStart = false;
     s.desc = desc;
     s.desc.volume = std::clamp(Finite(desc.volume, 1), 0.0f, 1.0f);
     s.desc.pitch = std::clamp(Finite(desc.pitch, 1), MinPitch, MaxPitch);
     s.desc.spatialBlend = std::clamp(Finite(desc.spatialBlend, 0), 0.0f, 1.0f);
     s.desc.attenuation = Sanitized(desc.attenuation);
     if (!_mixer.Contains(s.desc.group)) s.desc.group = _mixer.Master();
-    _output->SetClip(voice, s.desc.clip);
     Refresh(s);
     return id;
 }
@@ -124,7 +120,7 @@ SourceId AudioSystem::CreateSource(const SourceDesc& desc) {
 void AudioSystem::DestroySource(SourceId id) {
     Source* s = Find(id);
     if (!s) return;
-    _output->DestroyVoice(s->voice);
+    Release(*s);
     _sources.Remove(id);
 }
 
@@ -140,9 +136,9 @@ std::optional<SourceDesc> AudioSystem::Describe(SourceId id) const {
 void AudioSystem::SetClip(SourceId id, const Clip& clip) {
     Source* s = Find(id);
     if (!s) return;
-    _output->SetClip(s->voice, clip);
+    Release(*s);
     s->state = State::Stopped;
-    s->pendingStart = false;
+    s->time = 0;
     s->desc.clip = clip;
     Refresh(*s);
 }
@@ -208,28 +204,28 @@ uint64_t AudioSystem::UserValue(SourceId id) const {
 void AudioSystem::Play(SourceId id) {
     Source* s = Find(id);
     if (!s || s->desc.clip.IsEmpty()) return;
+    if (_pausedAll) Release(*s);  // starts once output resumes
     s->state = State::Playing;
-    if (_pausedAll) {
-        _output->Stop(s->voice);
-        s->pendingStart = true;
-    } else {
+    s->time = 0;
+    if (_pausedAll) return;
+    if (s->voice)
         _output->Play(s->voice);
-        s->pendingStart = false;
-    }
+    else
+        Lend(*s, 1);
 }
 
 void AudioSystem::Stop(SourceId id) {
     if (Source* s = Find(id)) {
-        _output->Stop(s->voice);
+        Release(*s);
         s->state = State::Stopped;
-        s->pendingStart = false;
+        s->time = 0;
     }
 }
 
 void AudioSystem::Pause(SourceId id) {
     Source* s = Find(id);
-    if (!s || s->state != State::Playing) return;
-    if (!s->pendingStart) _output->Pause(s->voice);
+    if (!s || s->state != State::Playing || RanOut(*s)) return;
+    Release(*s);
     s->state = State::Paused;
 }
 
@@ -237,34 +233,41 @@ void AudioSystem::Resume(SourceId id) {
     Source* s = Find(id);
     if (!s || s->state != State::Paused) return;
     s->state = State::Playing;
-    if (_pausedAll) return;
-    if (s->pendingStart) {
-        _output->Play(s->voice);
-        s->pendingStart = false;
-    } else {
-        _output->Resume(s->voice);
-    }
+    if (!_pausedAll) Lend(*s, 1);
 }
 
 bool AudioSystem::IsPlaying(SourceId id) const {
     const Source* s = Find(id);
-    return s && s->state == State::Playing && (s->pendingStart || _output->IsActive(s->voice));
+    return s && s->state == State::Playing && !RanOut(*s);
 }
 
 bool AudioSystem::IsPaused(SourceId id) const {
     const Source* s = Find(id);
-    return s && s->state == State::Paused && (s->pendingStart || _output->IsActive(s->voice));
+    return s && s->state == State::Paused;
+}
+
+bool AudioSystem::IsHeard(SourceId id) const {
+    const Source* s = Find(id);
+    return s && s->voice != 0 && !RanOut(*s);
 }
 
 float AudioSystem::Time(SourceId id) const {
     const Source* s = Find(id);
-    if (!s || s->state == State::Stopped || s->pendingStart) return 0;
-    return _output->Time(s->voice);
+    if (!s || s->state == State::Stopped || RanOut(*s)) return 0;
+    return static_cast<float>(TimeOf(*s));
 }
 
 void AudioSystem::SetTime(SourceId id, float seconds) {
-    const Source* s = Find(id);
-    if (s && s->state != State::Stopped && !s->pendingStart) _output->Seek(s->voice, seconds);
+    Source* s = Find(id);
+    if (!s || s->state == State::Stopped || RanOut(*s) || !std::isfinite(seconds)) return;
+    if (s->voice)
+        _output->Seek(s->voice, seconds);
+    else
+        s->time = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(s->desc.clip.Length()));
+}
+
+VoiceUse AudioSystem::Voices() const {
+    return {_voices.Made() - _voices.Spare(), _voices.Spare(), _voices.Limit()};
 }
 
 float AudioSystem::GainOf(const Source& s, const Placement& placement) const {
@@ -286,7 +289,8 @@ void AudioSystem::Refresh(Source& s) {
     p.direction = placement.direction;
     p.radius = placement.radius;
     p.positional = s.desc.spatialBlend > 0;
-    _output->SetParams(s.voice, p);
+    s.gain = p.gain;
+    if (s.voice) _output->SetParams(s.voice, p);
 }
 
 void AudioSystem::RefreshAll() {
@@ -311,7 +315,7 @@ void AudioSystem::PauseAll() {
     if (_pausedAll) return;
     _pausedAll = true;
     for (Source& s : _sources)
-        if (s.state == State::Playing && !s.pendingStart) _output->Pause(s.voice);
+        if (s.voice) _output->Pause(s.voice);
     _output->SetDevicePaused(true);
 }
 
@@ -319,47 +323,25 @@ void AudioSystem::ResumeAll() {
     if (!_pausedAll) return;
     _pausedAll = false;
     _output->SetDevicePaused(false);
-    for (Source& s : _sources) {
-        if (s.state != State::Playing) continue;
-        if (s.pendingStart) {
-            _output->Play(s.voice);
-            s.pendingStart = false;
-        } else {
-            _output->Resume(s.voice);
-        }
-    }
+    for (Source& s : _sources)
+        if (s.voice) _output->Resume(s.voice);
+    // Sources played or resumed meanwhile start now, as far as the budget goes.
+    Rebalance();
 }
 
 void AudioSystem::Reopen(const AudioConfig& config) {
-    struct Carried {
-        float time = 0;
-        bool active = false;
-    };
-    std::vector<Carried> carried;  // in the pool's order, which the second loop follows
-    carried.reserve(_sources.Count());
-    for (Source& s : _sources) {
-        carried.push_back({_output->Time(s.voice), _output->IsActive(s.voice)});
-        _output->DestroyVoice(s.voice);
-        s.voice = 0;
-    }
+    // Every source lets go of its voice, keeping its time; the new output lends them again.
+    for (Source& s : _sources)
+        Release(s);
+    _voices.DestroyAll(*_output);
     _output.reset();
     _config = config;
     _output = OpenOutput(config);
+    _voices.SetLimit(std::max(config.maxVoices, 1));
     Log::Info("Audio: output '{}' ({}, {} Hz)", _output->DeviceName(), ToString(_output->Kind()),
               _output->SampleRate());
     if (_pausedAll) _output->SetDevicePaused(true);
-    size_t i = 0;
-    for (Source& s : _sources) {
-        const Carried was = carried[i++];
-        // A source that gets no voice on the new output plays as if its clip ended.
-        s.voice = _output->CreateVoice();
-        _output->SetClip(s.voice, s.desc.clip);
-        Refresh(s);
-        if (s.state == State::Stopped || s.pendingStart || !was.active) continue;
-        _output->Play(s.voice);
-        _output->Seek(s.voice, was.time);
-        if (s.state == State::Paused || _pausedAll) _output->Pause(s.voice);
-    }
+    if (!_pausedAll) Rebalance();
 }
 
 void AudioSystem::Update(float seconds) {
@@ -372,12 +354,19 @@ void AudioSystem::Update(float seconds) {
         Reopen(again);
     }
     ApplyMixerChanges();
-    if (!_pausedAll) _output->Advance(seconds);
+    if (!_pausedAll) {
+        _output->Advance(seconds);
+        // The loopback output's clock is Render; everywhere else it is real time, which Update measures.
+        if (_output->Kind() != OutputKind::Loopback) AdvanceVirtual(seconds);
+    }
     _sources.ForEach([&](SourceId id, Source& s) {
-        if (s.state != State::Playing || s.pendingStart || _output->IsActive(s.voice)) return;
+        if (s.state != State::Playing || !RanOut(s)) return;
+        Release(s);
         s.state = State::Stopped;
+        s.time = 0;
         _ended.push_back({id, s.desc.userValue});
     });
+    if (!_pausedAll) Rebalance();
     _output->Collect();
 }
 
@@ -386,7 +375,100 @@ std::vector<float> AudioSystem::Render(int frames) {
     ApplyMixerChanges();
     std::vector<float> samples(static_cast<size_t>(frames) * 2);
     if (!_output->Render(samples)) return {};
+    if (!_pausedAll) AdvanceVirtual(static_cast<double>(frames) / _output->SampleRate());
     return samples;
+}
+
+// ------------------------------------------------------------------------------------------- voices
+//
+// Only sources being heard hold an output voice. A playing source without one runs virtually: its time
+// moves on here, and it takes a voice once it is loud enough. Loudness is the gain it would be mixed at.
+
+namespace {
+// A virtual source must be this much louder (about 2 dB) than the quietest heard one to take its voice,
+// so two sounds of about the same level do not trade it back and forth every frame.
+constexpr float TakeOverMargin = 1.25f;
+}  // namespace
+
+bool AudioSystem::RanOut(const Source& s) const {
+    if (s.voice) return !_output->IsActive(s.voice);
+    return !s.desc.loop && s.state != State::Stopped && s.time >= s.desc.clip.Length();
+}
+
+double AudioSystem::TimeOf(const Source& s) const {
+    if (!s.voice) return s.time;
+    // A voice that ran out leaves its source at the clip's end, to be reported as ended.
+    return _output->IsActive(s.voice) ? _output->Time(s.voice) : s.desc.clip.Length();
+}
+
+void AudioSystem::Lend(Source& s, float margin) {
+    if (RanOut(s)) return;
+    uint32_t voice = _voices.Take(*_output);
+    if (!voice) {
+        Source* quietest = nullptr;
+        for (Source& other : _sources)
+            if (other.voice && (!quietest || other.gain < quietest->gain)) quietest = &other;
+        if (!quietest || !(s.gain > quietest->gain * margin)) return;  // plays virtually
+        voice = Unhear(*quietest);
+    }
+    Hear(s, voice);
+}
+
+void AudioSystem::Hear(Source& s, uint32_t voice) {
+    s.voice = voice;
+    _output->SetClip(voice, s.desc.clip);
+    Refresh(s);
+    _output->Play(voice);
+    if (s.time > 0) _output->Seek(voice, static_cast<float>(s.time));
+}
+
+uint32_t AudioSystem::Unhear(Source& s) {
+    const uint32_t voice = s.voice;
+    if (!voice) return 0;
+    s.time = TimeOf(s);
+    s.voice = 0;
+    _output->Stop(voice);
+    return voice;
+}
+
+void AudioSystem::Release(Source& s) {
+    if (s.voice) _voices.Give(*_output, Unhear(s));
+}
+
+void AudioSystem::Rebalance() {
+    _heard.clear();
+    _waiting.clear();
+    for (Source& s : _sources)
+        if (s.state == State::Playing && s.voice)
+            _heard.push_back(&s);
+        else if (s.state == State::Playing && !RanOut(s))
+            _waiting.push_back(&s);
+    if (_waiting.empty()) return;
+    std::stable_sort(_waiting.begin(), _waiting.end(),
+                     [](const Source* a, const Source* b) { return a->gain > b->gain; });
+    std::stable_sort(_heard.begin(), _heard.end(),
+                     [](const Source* a, const Source* b) { return a->gain < b->gain; });
+    // The loudest waiting sources take free voices first, then those of the quietest heard ones. Each newly
+    // heard source is louder than every one still waiting, so only the originally heard can be outbid.
+    size_t quietest = 0;
+    for (Source* s : _waiting) {
+        uint32_t voice = _voices.Take(*_output);
+        if (!voice) {
+            if (quietest == _heard.size() || !(s->gain > _heard[quietest]->gain * TakeOverMargin)) break;
+            voice = Unhear(*_heard[quietest++]);
+        }
+        Hear(*s, voice);
+    }
+}
+
+void AudioSystem::AdvanceVirtual(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    for (Source& s : _sources) {
+        if (s.state != State::Playing || s.voice) continue;
+        const double length = s.desc.clip.Length();
+        s.time += seconds * s.desc.pitch;
+        if (s.desc.loop && s.time >= length) s.time = std::fmod(s.time, length);
+    }
 }
 
 }  // namespace Engine::Audio

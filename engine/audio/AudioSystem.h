@@ -9,6 +9,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Spatial.h"
 #include "engine/audio/Types.h"
+#include "engine/audio/VoiceBudget.h"
 #include "engine/core/HandlePool.h"
 #include "engine/core/Math.h"
 
@@ -33,6 +34,10 @@ struct AudioConfig {
     bool fallbackToDefaultDevice = true;
     /// Loopback output: frames per second of Render.
     int loopbackSampleRate = 48000;
+    /// [Limit: >= 1] The most output voices in use at once (the output's own limit still applies). Sources
+    /// beyond it play virtually: the loudest are heard, the others keep time unheard until they are loud
+    /// enough to take over a voice.
+    int maxVoices = 32;
 };
 
 inline constexpr float MinPitch = 1.0f / 16.0f;
@@ -56,6 +61,13 @@ struct SourceEnded {
     uint64_t userValue = 0;
 };
 
+/// How the voice budget is used right now.
+struct VoiceUse {
+    int heard = 0;   // voices lent to playing sources
+    int spare = 0;   // made earlier and waiting for the next source that plays
+    int budget = 0;  // the most that may exist at once (lower than asked when the output ran out first)
+};
+
 class AudioSystem {
 public:
     /// Opens the configured output. Never fails: without a usable device it logs one warning and runs
@@ -74,7 +86,7 @@ public:
     int SampleRate() const;
 
     // --- Sources ---
-    /// A stopped source; invalid id when the output has no voice left (an error is logged).
+    /// A stopped source. Sources are cheap and unlimited: only playing ones hold an output voice.
     SourceId CreateSource(const SourceDesc& desc = {});
     void DestroySource(SourceId source);
     bool IsValid(SourceId source) const;
@@ -111,6 +123,12 @@ public:
     void SetTime(SourceId source, float seconds);
     /// The gain the source is mixed at: volume x mixer groups x distance fade.
     float EffectiveGain(SourceId source) const;
+    /// True while the source plays on an output voice. A playing source without one plays virtually: it
+    /// keeps its time (from Update, or Render on loopback) and ends on time, unheard, and takes a voice as
+    /// soon as it is among the loudest within the budget (AudioConfig::maxVoices).
+    bool IsHeard(SourceId source) const;
+    /// Voices lent, spare and allowed.
+    VoiceUse Voices() const;
 
     // --- Listener ---
     /// Where the player hears from (usually the active camera).
@@ -128,22 +146,24 @@ public:
     void ResumeAll();
     bool IsPausedAll() const { return _pausedAll; }
 
-    /// Once per frame: advances headless playback by `seconds`, applies mixer changes and collects the
-    /// sources that ended. A device that went away is replaced (one warning) and play carries on.
+    /// Once per frame: advances headless and virtual playback by `seconds`, applies mixer changes, collects
+    /// the sources that ended and lends the voices to the loudest playing sources. A device that went away
+    /// is replaced (one warning) and play carries on.
     void Update(float seconds);
     /// Sources whose clip ended during the last Update.
     std::span<const SourceEnded> Ended() const { return _ended; }
 
     /// Loopback output only: mixes the next `frames` frames and returns them as interleaved stereo floats
-    /// (left, right, ...). Empty on other outputs.
+    /// (left, right, ...); virtual sources move on by as long. Empty on other outputs.
     std::vector<float> Render(int frames);
 
 private:
     enum class State { Stopped, Playing, Paused };
     struct Source {
-        uint32_t voice = 0;
+        uint32_t voice = 0;  // lent while Playing and loud enough; 0 otherwise
         State state = State::Stopped;
-        bool pendingStart = false;  // asked to play while all output was paused
+        double time = 0;  // seconds into the clip while without a voice (paused, or playing virtually)
+        float gain = 0;   // GainOf at the last Refresh: who gets the voices
         SourceDesc desc;
     };
 
@@ -157,8 +177,28 @@ private:
     void RefreshAll();
     void ApplyMixerChanges();
 
+    // Voice lending (see VoiceBudget).
+    /// A non-looping clip that played to its end: on its voice, or virtually.
+    bool RanOut(const Source& s) const;
+    /// Seconds into the clip, on the voice or virtually; the clip's length for a voice that ran out.
+    double TimeOf(const Source& s) const;
+    /// Gives a playing source a voice: a free one, or that of the quietest heard source when the newcomer
+    /// is louder than it by more than `margin` times.
+    void Lend(Source& s, float margin);
+    /// Plays `s` on `voice` from its current time.
+    void Hear(Source& s, uint32_t voice);
+    /// Takes the voice away, keeping the source's time; the voice is returned, still lent.
+    uint32_t Unhear(Source& s);
+    /// Gives the voice back to the budget, keeping the source's time.
+    void Release(Source& s);
+    /// Hands voices to the loudest playing sources.
+    void Rebalance();
+    /// Time passing for sources playing without a voice.
+    void AdvanceVirtual(double seconds);
+
     AudioConfig _config;
     std::unique_ptr<Output> _output;
+    VoiceBudget _voices;
     HandlePool<SourceId, Source> _sources;
     std::thread::id _owner = std::this_thread::get_id();
     ListenerPose _listener;
@@ -166,6 +206,7 @@ private:
     uint64_t _appliedMixerVersion = 0;
     bool _pausedAll = false;
     std::vector<SourceEnded> _ended;
+    std::vector<Source*> _heard, _waiting;  // Rebalance's lists, kept to spare allocations each frame
 };
 
 }  // namespace Engine::Audio

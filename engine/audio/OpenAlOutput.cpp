@@ -172,7 +172,7 @@ OpenAlOutput::~OpenAlOutput() {
         for (Voice& v : _voices)
             if (v.source) alDeleteSources(1, &v.source);
         for (Buffer& b : _buffers)
-            alDeleteBuffers(1, &b.buffer);
+            if (b.buffer) alDeleteBuffers(1, &b.buffer);
         if (alcGetCurrentContext() == _context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(_context);
     }
@@ -201,10 +201,7 @@ uint32_t OpenAlOutput::CreateVoice() {
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR || source == 0) {
-        Log::Error("Audio output '{}': no more voices available", _name);
-        return 0;
-    }
+    if (alGetError() != AL_NO_ERROR || source == 0) return 0;  // the caller's budget tells, once
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
     alSourcef(source, AL_MAX_GAIN, MaxSourceGain);
@@ -237,6 +234,8 @@ ALuint OpenAlOutput::BufferFor(const Clip& clip) {
     if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
         Log::Error("Audio clip '{}': the output refused its samples (AL error 0x{:x})", clip.Name(), e);
         if (buffer) alDeleteBuffers(1, &buffer);
+        // Remembered as refused: voices are lent again on every play, and the clip stays as silent.
+        _buffers.push_back({clip.Id(), 0, clip.Lifetime()});
         return 0;
     }
     _buffers.push_back({clip.Id(), buffer, clip.Lifetime()});
@@ -334,6 +333,7 @@ void OpenAlOutput::Collect() {
     Bind();
     std::erase_if(_buffers, [this](const Buffer& b) {
         if (!b.lifetime.expired()) return false;
+        if (!b.buffer) return true;
         const bool attached =
             std::any_of(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.buffer == b.buffer; });
         if (attached) return false;

@@ -43,6 +43,20 @@ inline float Rms(std::span<const float> samples) {
     return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
 }
 
+/// Amplitude of the sine at `frequency` within `samples` (a single-bin Fourier transform), for telling
+/// apart tones mixed together. Exact for a whole number of periods; a tenth of a second separates tones
+/// 50 Hz or more apart.
+inline float ToneAmplitude(std::span<const float> samples, float frequency, int sampleRate) {
+    if (samples.empty()) return 0;
+    double re = 0, im = 0;
+    const double step = 2.0 * std::numbers::pi * frequency / sampleRate;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        re += samples[i] * std::cos(step * static_cast<double>(i));
+        im += samples[i] * std::sin(step * static_cast<double>(i));
+    }
+    return static_cast<float>(2.0 * std::hypot(re, im) / static_cast<double>(samples.size()));
+}
+
 /// Frequency from rising zero crossings, good to a few Hz for a clean tone of a tenth of a second or more.
 inline float Frequency(std::span<const float> samples, int sampleRate) {
     int first = -1, last = -1, crossings = 0;

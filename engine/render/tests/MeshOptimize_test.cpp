@@ -8,6 +8,7 @@
 
 #include "engine/render/MeshOptimize.h"
 #include "engine/render/Model.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/tests/GlTestSupport.h"
 
@@ -81,6 +82,38 @@ TEST(MeshOptimize, SkinnedMeshesGetCoarserLevelsWhoseVerticesKeepTheirJoints) {
     // Rigid meshes keep just the one level.
     const auto rigid = LoadGltf(kChain, {.optimize = true, .levelsOfDetail = false});
     EXPECT_TRUE(rigid->meshes[0].primitives[0].lods.empty());
+}
+
+TEST(MeshOptimize, AFlatShadedMeshStillSimplifiesAndStaysFlat) {
+    // A sphere with every face on its own three vertices (its own normal, the way flat-shaded models
+    // come): every edge is a seam.
+    const MeshData smooth = Primitives::Sphere();
+    MeshData flat;
+    for (size_t i = 0; i + 2 < smooth.indices.size(); i += 3) {
+        const Vector3 a = smooth.vertices[smooth.indices[i]].position;
+        const Vector3 b = smooth.vertices[smooth.indices[i + 1]].position;
+        const Vector3 c = smooth.vertices[smooth.indices[i + 2]].position;
+        Vector3 n = glm::normalize(glm::cross(b - a, c - a));
+        if (glm::dot(n, a) < 0) n = -n;  // outward
+        for (const Vector3& p : {a, b, c}) {
+            flat.indices.push_back(static_cast<uint32_t>(flat.vertices.size()));
+            flat.vertices.push_back({p, n, {0, 0}, {1, 1, 1, 1}});
+            flat.skin.push_back({{static_cast<uint8_t>(p.y > 0 ? 1 : 0), 0, 0, 0}, {1, 0, 0, 0}});
+        }
+    }
+    const std::optional<MeshData> level = SimplifyMesh(flat, 0.5f);
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->Validate());
+    EXPECT_LE(level->TriangleCount(), size_t(float(flat.TriangleCount()) * 0.5f * 1.25f));
+    for (size_t i = 0; i + 2 < level->indices.size(); i += 3) {
+        const Vertex& a = level->vertices[level->indices[i]];
+        const Vertex& b = level->vertices[level->indices[i + 1]];
+        const Vertex& c = level->vertices[level->indices[i + 2]];
+        Vector3 face = glm::normalize(glm::cross(b.position - a.position, c.position - a.position));
+        if (glm::dot(face, a.position) < 0) face = -face;
+        for (const Vertex* v : {&a, &b, &c})
+            EXPECT_GT(glm::dot(v->normal, face), 0.8f) << "triangle " << i / 3 << ": a corner faces away";
+    }
 }
 
 TEST(MeshOptimize, TheOptimisedMeshDrawsTheSamePixels) {

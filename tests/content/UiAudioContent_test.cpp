@@ -62,7 +62,7 @@ TEST(WeaponSounds, EachAssetReachesAWaveFile) {
         EXPECT_EQ(wav.substr(8, 4), "WAVE") << name;
         EXPECT_GT(wav.size(), 44u + 200u) << name << ": next to no sound";
     }
-    EXPECT_EQ(count, 16);
+    EXPECT_EQ(count, 17);
 }
 
 }  // namespace

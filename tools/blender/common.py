@@ -332,3 +332,26 @@ def Reduce(times, values, tolerance):
 
     split(0, len(values) - 1)
     return sorted(keep)
+
+
+def WriteKeys(action, bone, path, times, values, keep, fps):
+    """One linear f-curve per component of the bone's `path`, keyed at the sample indices `keep`."""
+    for i in range(len(values[0])):
+        fc = action.fcurves.new(f'pose.bones["{bone}"].{path}', index=i, action_group=bone)
+        fc.keyframe_points.add(len(keep))
+        co = []
+        for k in keep:
+            co += [times[k] * fps, values[k][i]]
+        fc.keyframe_points.foreach_set("co", co)
+        for kp in fc.keyframe_points:
+            kp.interpolation = "LINEAR"
+        fc.update()
+
+
+def AddClipTrack(armature, name, action):
+    """The action as a muted NLA track of its own, so the exporter writes it as the clip `name`."""
+    track = armature.animation_data.nla_tracks.new()
+    track.name = name
+    strip = track.strips.new(name, 0, action)
+    strip.name = name
+    track.mute = True

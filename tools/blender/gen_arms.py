@@ -19,7 +19,7 @@ import bpy
 from mathutils import Matrix, Quaternion, Vector
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce  # noqa: E402
+from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce, WriteKeys, AddClipTrack  # noqa: E402
 from weapon_specs import KINDS, SPECS  # noqa: E402
 
 FPS = 30
@@ -669,21 +669,8 @@ def Bake(clips, armature, rest, rest_locals):
                 if at_rest and (bone != "root" or path != "location"):
                     continue
                 keep = [0, len(values) - 1] if constant else Reduce(times, values, 0.0005 if width == 3 else 0.0009)
-                for i in range(width):
-                    fc = action.fcurves.new(f'pose.bones["{bone}"].{path}', index=i, action_group=bone)
-                    fc.keyframe_points.add(len(keep))
-                    co = []
-                    for k in keep:
-                        co += [times[k] * FPS, values[k][i]]
-                    fc.keyframe_points.foreach_set("co", co)
-                    for kp in fc.keyframe_points:
-                        kp.interpolation = "LINEAR"
-                    fc.update()
-        track = armature.animation_data.nla_tracks.new()
-        track.name = clip.name
-        strip = track.strips.new(clip.name, 0, action)
-        strip.name = clip.name
-        track.mute = True
+                WriteKeys(action, bone, path, times, values, keep, FPS)
+        AddClipTrack(armature, clip.name, action)
 
 
 def Build(assets, export=True):

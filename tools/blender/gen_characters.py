@@ -17,7 +17,7 @@ import bpy
 from mathutils import Matrix, Vector
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce  # noqa: E402
+from common import V, Euler, Builder, Material, Reset, ExportGlb, Basis, Reduce, WriteKeys, AddClipTrack  # noqa: E402
 from weapon_specs import SPECS  # noqa: E402
 
 FPS = 30
@@ -481,21 +481,8 @@ def Bake(clips, armature, rest, parents, pose_of):
                 if at_rest and (bone != roots[0] or path != "location"):
                     continue
                 keep = Reduce(times, values, tolerance)
-                for i in range(len(values[0])):
-                    fc = action.fcurves.new(f'pose.bones["{bone}"].{path}', index=i, action_group=bone)
-                    fc.keyframe_points.add(len(keep))
-                    co = []
-                    for k in keep:
-                        co += [times[k] * FPS, values[k][i]]
-                    fc.keyframe_points.foreach_set("co", co)
-                    for kp in fc.keyframe_points:
-                        kp.interpolation = "LINEAR"
-                    fc.update()
-        track = armature.animation_data.nla_tracks.new()
-        track.name = clip.name
-        strip = track.strips.new(clip.name, 0, action)
-        strip.name = clip.name
-        track.mute = True
+                WriteKeys(action, bone, path, times, values, keep, FPS)
+        AddClipTrack(armature, clip.name, action)
 
 
 def MakeArmature(name, rest, parents, lengths):

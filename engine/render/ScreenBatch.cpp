@@ -44,10 +44,10 @@ void BuildScreenGeometry(std::span<const ScreenQuad> quads, ScreenGeometry& out)
     std::vector<Rect>& areas = out.scratchAreas;
     std::vector<std::vector<uint32_t>>& batches = out.scratchBatches;
     areas.clear();
-    size_t used = 0;
     for (const ScreenQuad& quad : quads) {
         Rect r, uv;
         if (!ClipScreenQuad(quad, r, uv)) continue;
+        const size_t used = out.draws.size();
         size_t into = used;
         for (size_t back = 0; back < std::min(used, kLookBack); ++back) {
             const size_t i = used - 1 - back;
@@ -62,7 +62,6 @@ void BuildScreenGeometry(std::span<const ScreenQuad> quads, ScreenGeometry& out)
             areas.push_back(r);
             if (batches.size() <= used) batches.emplace_back();
             batches[used].clear();
-            ++used;
         } else {
             areas[into] = Union(areas[into], r);
         }
@@ -74,7 +73,7 @@ void BuildScreenGeometry(std::span<const ScreenQuad> quads, ScreenGeometry& out)
         out.vertices.push_back({{r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, quad.color});
         batches[into].insert(batches[into].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    for (size_t i = 0; i < used; ++i) {
+    for (size_t i = 0; i < out.draws.size(); ++i) {
         out.draws[i].firstIndex = static_cast<uint32_t>(out.indices.size());
         out.draws[i].indexCount = static_cast<uint32_t>(batches[i].size());
         out.indices.insert(out.indices.end(), batches[i].begin(), batches[i].end());
